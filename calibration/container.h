@@ -1,0 +1,61 @@
+// `CalibBlob`, the container of several records of one form, and the blocks in which camera modules
+// keep their calibration.
+#pragma once
+
+#include <array>
+
+#include "calibration/records.h"
+
+namespace rq {
+
+/// Four zero bytes and a type byte, which nothing reads, start a container.
+inline constexpr u32 kBlobHeaderSize = 5;
+inline constexpr u32 kBlobTypeOffset = 4;
+
+/// After them each record has a slot: a zero byte, a prefix byte (the object distance in cm, which
+/// readers do not rely on), and the record.
+inline constexpr u32 kSlotLeadSize = 2;
+inline constexpr u32 kSlotPrefixOffset = 1;
+
+constexpr u32 SlotSize(u32 recordSize) { return kSlotLeadSize + recordSize; }
+
+constexpr u32 BlobSize(u32 recordSize, u32 records) {
+  return kBlobHeaderSize + records * SlotSize(recordSize);
+}
+
+constexpr u32 BlobRecordOffset(u32 recordSize, u32 index) {
+  return BlobSize(recordSize, index) + kSlotLeadSize;
+}
+
+// The sizes that calibration data can have. They alone tell the forms apart.
+inline constexpr u32 kRecord464Size = sizeof(CalibRecord464);
+inline constexpr u32 kRecord512Size = sizeof(CalibRecord512);
+inline constexpr u32 kRecord1488Size = sizeof(CalibRecord1488);
+inline constexpr u32 kPadded464Size = 466;  ///< a record and two bytes that are not read
+inline constexpr u32 kPadded512Size = 514;
+inline constexpr u32 kBlob464Size = BlobSize(kRecord464Size, kFocusDistances);
+inline constexpr u32 kDoubleBlob464Size = BlobSize(kRecord464Size, 2 * kFocusDistances);
+inline constexpr u32 kBlob512Size = BlobSize(kRecord512Size, kFocusDistances);
+inline constexpr u32 kModuleBlock512Size = 1643;   ///< a 1547-byte container, then zeros
+inline constexpr u32 kModuleBlock1488Size = 2080;  ///< a `CalibRecord1488`, then zeros
+
+static_assert(kBlob464Size == 1403 && kDoubleBlob464Size == 2801 && kBlob512Size == 1547);
+
+/// Room for a container of three records of either form.
+using CalibBlob = std::array<u8, kBlob512Size>;
+
+/// Room for either module block.
+using ModuleBlock = std::array<u8, kModuleBlock1488Size>;
+
+/// Record `index` of a container.
+template <typename Record>
+Record LoadBlobRecord(const u8* blob, u32 index) {
+  return LoadRecord<Record>(blob + BlobRecordOffset(sizeof(Record), index));
+}
+
+template <typename Record>
+void StoreBlobRecord(u8* blob, u32 index, const Record& record) {
+  StoreRecord(blob + BlobRecordOffset(sizeof(Record), index), record);
+}
+
+}  // namespace rq
