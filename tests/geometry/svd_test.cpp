@@ -1,0 +1,98 @@
+#include "geometry/svd.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "tests/geometry/matrix_checks.h"
+
+namespace rq::test {
+namespace {
+
+struct Case {
+  const char* name;
+  int m, n;
+  Entries a;
+};
+
+std::vector<Case> TallCases() {
+  return {
+      {"scalar", 1, 1, {-3}},
+      {"column", 4, 1, RandomEntries(4)},
+      {"square", 3, 3, RandomEntries(9)},
+      {"nine", 9, 9, RandomEntries(81)},
+      {"tall", 40, 15, RandomEntries(600)},
+      {"zero", 3, 2, Entries(6)},
+      {"unsorted diagonal", 3, 3, {1, 0, 0, 0, -5, 0, 0, 0, 3}},
+      {"rank two", 7, 5, Times(RandomEntries(14), RandomEntries(10, 2), 2)},
+      {"zero on the diagonal", 4, 4, {0, 1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 5, 0, 0, 0, 6}},
+      {"zero in the corner", 3, 3, {1, 2, 0, 0, 3, 4, 0, 0, 0}},
+  };
+}
+
+/// `u` has min(m, n) columns and `v` has n.
+void ExpectDecomposes(const Case& c, const Entries& u, const Entries& w, const Entries& v) {
+  const int rank = std::min(c.m, c.n);
+  Entries diagonal(Area(rank, c.n));
+  for (int i = 0; i < rank; ++i) diagonal[i * c.n + i] = w[i];
+  EXPECT_THAT(Times(Times(u, diagonal, rank), Transpose(v, c.n), c.n), Near(c.a));
+  EXPECT_THAT(Times(Transpose(u, rank), u, c.m), Near(Identity(rank)));
+  EXPECT_THAT(Times(Transpose(v, c.n), v, c.n), Near(Identity(c.n)));
+  EXPECT_TRUE(std::is_sorted(w.rbegin(), w.rend()));
+  EXPECT_GE(w.back(), 0);
+}
+
+TEST(Svd, ReconstructsItsInputFromMostlyPositiveColumns) {
+  for (const Case& c : TallCases()) {
+    SCOPED_TRACE(c.name);
+    Entries u = c.a, w(c.n), v(Area(c.n, c.n), 7);
+    ASSERT_TRUE(Mat_Svd(u.data(), c.m, c.n, w.data(), v.data()));
+    ExpectDecomposes(c, u, w, v);
+
+    u.insert(u.end(), v.begin(), v.end());
+    for (int col = 0; col < c.n; ++col) {
+      int negatives = 0;
+      for (int row = 0; row < c.m + c.n; ++row) negatives += u[row * c.n + col] < 0;
+      EXPECT_LE(negatives, (c.m + c.n) / 2);
+    }
+  }
+}
+
+TEST(Svd, RefusesWideMatricesAndGivesUpOnNaN) {
+  Entries a = RandomEntries(6), w(3), v(9);
+  EXPECT_FALSE(Mat_Svd(a.data(), 2, 3, w.data(), v.data()));
+  EXPECT_EQ(a, RandomEntries(6));
+
+  a[3] = std::numeric_limits<f64>::quiet_NaN();
+  EXPECT_FALSE(Mat_Svd(a.data(), 3, 2, w.data(), v.data()));
+}
+
+TEST(Svd, SortKeepsEqualValuesInOrderAndHalfNegativeColumnsAsTheyAre) {
+  Entries u = {-1, -2, 3}, w = {1, 1, 2}, v = {-4, -5, 6, 7, -8, 9, 10, 11, 12};
+  Mat_SvdSort(1, 3, u.data(), w.data(), v.data());
+  EXPECT_EQ(w, (Entries{2, 1, 1}));
+  EXPECT_EQ(u, (Entries{3, -1, 2}));
+  EXPECT_EQ(v, (Entries{6, -4, 5, 9, 7, 8, 12, 10, -11}));
+}
+
+TEST(Inverse, InvertsInPlace) {
+  for (const int n : {1, 3, 12}) {
+    const Entries a = RandomEntries(n * n);
+    Entries inverse = a;
+    ASSERT_TRUE(Mat_Inverse(inverse.data(), inverse.data(), n));
+    EXPECT_THAT(Times(a, inverse, n), Near(Identity(n)));
+  }
+}
+
+TEST(Inverse, LeavesItsOutputAloneBelowAnAbsoluteThreshold) {
+  for (const Mat3& singular :
+       {Mat3{1, 2, 3, 4, 5, 7, 0, 0, 0}, Mat3{1, 2, 3, 0, 0, 0, 4, 5, 7},
+        Mat3{0, 0, 0, 1, 2, 3, 4, 5, 7}, Mat3{1e-21, 0, 0, 0, 1, 0, 0, 0, 1}}) {
+    Mat3 out = kIdentity3;
+    EXPECT_FALSE(Mat_Inverse(out.data(), singular.data(), 3));
+    EXPECT_EQ(out, kIdentity3);
+  }
+  EXPECT_DOUBLE_EQ(InverseOrZero({1e-19, 0, 0, 0, 1e9, 0, 0, 0, 1})[0], 1e19);
+}
+
+}  // namespace
+}  // namespace rq::test
