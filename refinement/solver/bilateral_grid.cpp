@@ -1,0 +1,49 @@
+#include "refinement/solver/bilateral_grid.h"
+
+#include "refinement/solver/vertex_loop.h"
+
+namespace rq {
+
+void Fbs_Grid_SplatF64(const BilateralGrid& grid, FloatMatrix& out, const f64* in) {
+  out.Resize(grid.vertexCount, 1);
+  SplatPixels(grid, out.Elements(), [in](size_t pixel) { return static_cast<f32>(in[pixel]); });
+}
+
+void Fbs_Grid_CountPixels(const BilateralGrid& grid, FloatMatrix& out) {
+  out.Resize(grid.vertexCount, 1);
+  SplatPixels(grid, out.Elements(), [](size_t) { return 1.0f; });
+}
+
+void Fbs_Grid_Blur(const BilateralGrid& grid, FloatMatrix& out, const FloatMatrix& in) {
+  out.Resize(grid.vertexCount, in.Cols());
+  // A zero behind the values stands in for missing neighbours, which no branch could predict.
+  std::vector<f32> values(grid.vertexCount + 1);
+  const auto valueOf = [&](u32 vertex) { return values[std::min(vertex, grid.vertexCount)]; };
+  for (u32 col = 0; col < in.Cols(); ++col) {
+    std::copy_n(in.Column(col).begin(), grid.vertexCount, values.begin());
+    const Floats blurred = out.Column(col);
+    ForEachVertex(grid.vertexCount, [&](u32 vertex) {
+      f32 sum = values[vertex] * kBlurCentreWeight;
+      for (const AxisNeighbours& axis : grid.neighbours[vertex]) {
+        sum += valueOf(axis.below) + valueOf(axis.above);
+      }
+      blurred[vertex] = sum;
+    });
+  }
+}
+
+void Fbs_Grid_BlurOnes(const BilateralGrid& grid, FloatMatrix& values) {
+  ForEachVertex(grid.vertexCount, [&](u32 vertex) {
+    values[vertex] =
+        values[vertex] * kBlurCentreWeight + static_cast<f32>(NeighbourCount(grid, vertex));
+  });
+}
+
+void Fbs_Grid_Slice(const BilateralGrid& grid, FloatMatrix& out, const FloatMatrix& in) {
+  out.Resize(grid.PixelCount(), in.Cols());
+  for (u32 col = 0; col < in.Cols(); ++col) {
+    SlicePixels(grid, out.Column(col).data(), [&](u32 vertex) { return in(vertex, col); });
+  }
+}
+
+}  // namespace rq

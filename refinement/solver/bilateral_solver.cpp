@@ -1,0 +1,117 @@
+#include "refinement/solver/bilateral_solver.h"
+
+#include <utility>
+
+#include "refinement/solver/conjugate_gradient.h"
+#include "refinement/solver/vertex_loop.h"
+
+namespace rq {
+namespace {
+
+constexpr u32 kBistochasticSteps = 10;
+
+/// Writes the row of a vertex, whose room is laid out, in ascending order of column.
+void WriteSmoothnessRow(const FastBilateralSolver& solver, u32 vertex, SparseMatrixF& rows) {
+  std::array<u32, 2 * kGridAxes + 2> columns;
+  u32 count = 0;
+  const auto list = [&](u32 column) {
+    columns[count] = column;
+    count += u32{column != kNoVertex};
+  };
+  const auto& neighbours = solver.grid->neighbours[vertex];
+  for (int axis = kGridAxes - 1; axis >= 0; --axis) list(neighbours[axis].below);
+  const u32 diagonal = count;
+  list(vertex);
+  for (const AxisNeighbours& axis : neighbours) list(axis.above);
+
+  u32* indices = &rows.storage.indices[rows.outerIndex[vertex]];
+  f32* values = &rows.storage.values[rows.outerIndex[vertex]];
+  const f32 n = solver.dn[vertex];
+  for (u32 i = 0; i < count; ++i) {
+    indices[i] = columns[i];
+    values[i] = -(n * solver.dn[columns[i]]);
+  }
+  values[diagonal] = solver.dm[vertex] - n * (n * kBlurCentreWeight);
+}
+
+/// lambda times the smoothness, plus the vertices' weights on the floored diagonal.
+SparseMatrixF SystemMatrix(const FastBilateralSolver& solver, const FloatMatrix& vertexWeights) {
+  SparseMatrixF system;
+  Fbs_Solver_SmoothnessMatrix(solver, system);
+  system.ScaleInt(static_cast<i32>(solver.params.lambda));
+  const auto floor = static_cast<f32>(solver.params.diagMin);
+  ForEachVertex(system.outerSize, [&](u32 k) {
+    system.SetCoeff(k, k, std::max(system.Coeff(k, k) + vertexWeights[k], floor));
+  });
+  return system;
+}
+
+FloatMatrix SplatWeightedTargets(const BilateralGrid& grid, const u16* target, const f64* weights) {
+  FloatMatrix sums = FloatMatrix::Create(grid.vertexCount, 1);
+  SplatPixels(grid, sums.Elements(), [=](size_t i) {
+    return static_cast<f32>(ScaledTarget(target[i], kTargetScale)) * static_cast<f32>(weights[i]);
+  });
+  return sums;
+}
+
+}  // namespace
+
+void Fbs_Solver_Create(FastBilateralSolver& solver, const BilateralGrid* grid,
+                       const FbsParams* params) {
+  solver = {grid, *params, {}, {}};
+}
+
+void Fbs_Bistochastize(FastBilateralSolver& solver, u32 iterations) {
+  const BilateralGrid& grid = *solver.grid;
+  solver.dn.Resize(grid.vertexCount, 1);
+  solver.dn.SetOnes();
+
+  FloatMatrix blurred = solver.dn;
+  Fbs_Grid_BlurOnes(grid, blurred);
+  FloatMatrix goals;
+  Fbs_Grid_CountPixels(grid, goals);
+  goals.DivElements(goals, blurred);
+  solver.dn.GeometricSteps(goals, iterations);
+
+  Fbs_Grid_Blur(grid, blurred, solver.dn);
+  solver.dn.MulElements(solver.dm, blurred);
+}
+
+void Fbs_Solver_SmoothnessMatrix(const FastBilateralSolver& solver, SparseMatrixF& out) {
+  const BilateralGrid& grid = *solver.grid;
+  out = SparseMatrixF::Create(grid.vertexCount, grid.vertexCount, false);
+  ForEachVertex(grid.vertexCount,
+                [&](u32 vertex) { out.outerIndex[vertex + 1] = NeighbourCount(grid, vertex) + 1; });
+  out.LayOutFromLengths();
+  ForEachVertex(grid.vertexCount, [&](u32 vertex) { WriteSmoothnessRow(solver, vertex, out); });
+
+  // The rows just written are also the columns, unless some of them lead to key 0, one way and
+  // along several axes.
+  if (grid.IsSymmetric()) return;
+  out.CollapseDuplicates();
+  out.Transpose(out);
+}
+
+FloatMatrix SolveAtVertices(FastBilateralSolver& solver, const u16* target, const f64* weights) {
+  Fbs_Bistochastize(solver, kBistochasticSteps);
+  FloatMatrix vertexWeights;
+  Fbs_Grid_SplatF64(*solver.grid, vertexWeights, weights);
+  const FloatMatrix weightedTargets = SplatWeightedTargets(*solver.grid, target, weights);
+
+  PcgSolver pcg;
+  pcg.maxIterations = solver.params.maxIterations;
+  pcg.tolerance = solver.params.tolerance;
+  Fbs_Pcg_Compute(pcg, SystemMatrix(solver, vertexWeights));
+
+  FloatMatrix solution;
+  weightedTargets.DivElements(solution, vertexWeights);  // each vertex starts at its mean target
+  Fbs_Pcg_Solve(pcg, weightedTargets, solution);
+  return solution;
+}
+
+void Fbs_Solver_Solve(FastBilateralSolver& solver, FloatMatrix& out, const u16* target,
+                      const f64* weights) {
+  Fbs_Grid_Slice(*solver.grid, out, SolveAtVertices(solver, target, weights));
+}
+
+}  // namespace rq

@@ -1,0 +1,24 @@
+// The conjugate gradient method with a Jacobi preconditioner.
+#pragma once
+
+#include "refinement/solver/float_matrix.h"
+#include "refinement/solver/sparse_matrix.h"
+
+namespace rq {
+
+struct PcgSolver {
+  u32 maxIterations = 0;
+  f64 tolerance = 0;  ///< a solve ends once |b - A x| < tolerance |b|
+
+  SparseMatrixF matrix;
+  FloatMatrix inverseDiagonal;
+  u32 iterations = 0;  ///< of the last solve, not counting the one that met the tolerance
+};
+
+/// Takes the symmetric matrix A and inverts its diagonal; a missing or zero entry counts as 1.
+void Fbs_Pcg_Compute(PcgSolver& pcg, SparseMatrixF matrix);
+
+/// Improves the guess `x` towards the solution of A x = b. A zero `b` gives a zero `x`.
+void Fbs_Pcg_Solve(PcgSolver& pcg, const FloatMatrix& b, FloatMatrix& x);
+
+}  // namespace rq

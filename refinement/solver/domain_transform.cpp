@@ -1,0 +1,155 @@
+#include "refinement/solver/domain_transform.h"
+
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+#include "base/arithmetic.h"
+#include "base/parallel.h"
+#include "image/transpose.h"
+
+namespace rq {
+namespace {
+
+/// Rows are worked on in bands, each column of which is one cache line once it is transposed.
+constexpr int kBandRows = 16;
+
+/// Lets `writeRow(y, row)` produce each row of a `length` x `count` image, in parallel, and stores
+/// the image transposed.
+template <typename WriteRow>
+void WriteTransposed(f32* transposed, int length, int count, const WriteRow& writeRow) {
+  const Plane<f32> out{transposed, count, length};
+  ThreadScratch<f32> bands(Area(length, kBandRows));
+  ParallelChunks(0, count, kBandRows, [&](int first, int last) {
+    const Plane<f32> band{bands.Mine(), length, last - first};
+    for (int y = first; y < last; ++y) writeRow(y, band.Row(y - first));
+    Transpose<f32>(out.Window(first, 0, band.height, length), band, Threading::kSerial);
+  });
+}
+
+/// The box means along the rows of `image`, transposed so that the next pass also runs along rows.
+void FilterRowsAndTranspose(f32* transposed, const f32* image, const f32* coord, int length,
+                            int count, f32 radius) {
+  ThreadScratch<DtfBoxBounds> bounds(length);
+  ThreadScratch<f32> prefix(length + 1);
+  WriteTransposed(transposed, length, count, [&](int y, f32* means) {
+    Dtf_BoxBounds_Rows(coord + Area(length, y), bounds.Mine(), length, 1, radius);
+    Dtf_PrefixSum_Rows(image + Area(length, y), prefix.Mine(), length, 1);
+    Dtf_BoxMean_Rows(means, bounds.Mine(), prefix.Mine(), length, 1);
+  });
+}
+
+/// Turns colour changes into steps of the stretched coordinate.
+void Stretch(f32* changes, u32 count, f32 ratio) {
+  for (u32 i = 0; i < count; ++i) changes[i] = std::fma(ratio, changes[i], 1.0f);
+}
+
+}  // namespace
+
+f32 DomainTransformFilter::Ratio() const { return sigmaS / sigmaR * (1.0f / 255); }
+
+f32 DomainTransformFilter::Radius(int iteration) const {
+  // The iterations' variances add up to sigmaS squared; a box of radius sqrt(3) has variance 1.
+  const f64 sigma = std::ldexp(sigmaS * std::numbers::sqrt3, iterations - 1 - iteration) /
+                    std::sqrt(std::ldexp(1.0, 2 * iterations) - 1);
+  return static_cast<f32>(sigma) * std::numbers::sqrt3_v<f32>;
+}
+
+DomainTransformFilter Dtf_Prepare(const u8* guide, u32 width, u32 height) {
+  DomainTransformFilter filter;
+  Dtf_PrepareWith(filter, guide, width, height, filter.iterations, filter.sigmaR, filter.sigmaS);
+  return filter;
+}
+
+void Dtf_PrepareWith(DomainTransformFilter& filter, const u8* guide, u32 width, u32 height,
+                     i32 iterations, f32 sigmaR, f32 sigmaS) {
+  const size_t pixels = Area(width, height);
+  filter = {sigmaS, sigmaR, iterations, Buffer<f32>(pixels), Buffer<f32>(pixels)};
+  Dtf_DomainCoords_Build(guide, width, height, filter.hCoord.data(), filter.vCoord.data(),
+                         filter.Ratio());
+}
+
+void Dtf_Apply(f32* image, u32 width, u32 height, const DomainTransformFilter& filter) {
+  Buffer<f32> transposed(Area(width, height));
+  for (int i = 0; i < filter.iterations; ++i) {
+    const f32 radius = filter.Radius(i);
+    FilterRowsAndTranspose(transposed.data(), image, filter.hCoord.data(), width, height, radius);
+    FilterRowsAndTranspose(image, transposed.data(), filter.vCoord.data(), height, width, radius);
+  }
+}
+
+void Dtf_DomainCoords_BuildN(const u8* guide, u32 width, u32 height, u32 channels, f32* hCoord,
+                             f32* vCoord, f32 ratio) {
+  if (width == 0) return;
+  const auto guideRow = [&](int y) { return guide + Area(width * channels, y); };
+  ParallelChunks(0, height, kBandRows, [&](int first, int last) {
+    for (int y = first; y < last; ++y) {
+      f32* row = hCoord + Area(width, y);
+      row[0] = 0;
+      ColourChanges(row + 1, guideRow(y) + channels, guideRow(y), width - 1, channels);
+      Stretch(row, width, ratio);
+      Dtf_PrefixSumInPlace(row, width, 1);
+    }
+  });
+  WriteTransposed(vCoord, width, height, [&](int y, f32* steps) {
+    ColourChanges(steps, guideRow(y), guideRow(std::max(y - 1, 0)), width, channels);
+    Stretch(steps, width, ratio);
+  });
+  ParallelChunks(0, width, kBandRows, [&](int first, int last) {
+    Dtf_PrefixSumInPlace(vCoord + Area(height, first), height, last - first);
+  });
+}
+
+void Dtf_DomainCoords_Build(const u8* guide, u32 width, u32 height, f32* hCoord, f32* vCoord,
+                            f32 ratio) {
+  Dtf_DomainCoords_BuildN(guide, width, height, kColourPlanes, hCoord, vCoord, ratio);
+}
+
+void Dtf_BoxBounds_Rows(const f32* coord, DtfBoxBounds* bounds, u32 rowLength, u32 rowCount,
+                        f32 radius) {
+  for (u32 y = 0; y < rowCount; ++y, coord += rowLength, bounds += rowLength) {
+    u32 start = 0;
+    u32 end = 0;
+    for (u32 x = 0; x < rowLength; ++x) {
+      const f32 low = coord[x] - radius;
+      const f32 high = coord[x] + radius;
+      while (start + 1 < rowLength && coord[start] < low) ++start;
+      while (end < rowLength && coord[end] < high) ++end;
+      bounds[x] = {static_cast<u16>(end), static_cast<u16>(start)};
+    }
+  }
+}
+
+void Dtf_PrefixSum_Rows(const f32* image, f32* prefix, u32 rowLength, u32 rowCount) {
+  for (u32 y = 0; y < rowCount; ++y, image += rowLength, prefix += rowLength + 1) {
+    prefix[0] = 0;
+    std::partial_sum(image, image + rowLength, prefix + 1);
+  }
+}
+
+void Dtf_BoxMean_Rows(f32* image, const DtfBoxBounds* bounds, const f32* prefix, u32 rowLength,
+                      u32 rowCount) {
+  for (u32 y = 0; y < rowCount; ++y, prefix += rowLength + 1) {
+    for (u32 x = 0; x < rowLength; ++x) {
+      const DtfBoxBounds box = *bounds++;
+      *image++ =
+          (prefix[box.end] - prefix[box.start]) * (1 / static_cast<f32>(box.end - box.start));
+    }
+  }
+}
+
+void Dtf_PrefixSumInPlace(f32* image, u32 rowLength, u32 rowCount) {
+  for (u32 y = 0; y < rowCount; ++y, image += rowLength) {
+    std::partial_sum(image, image + rowLength, image);
+  }
+}
+
+void ColourChanges(f32* out, const u8* a, const u8* b, u32 count, u32 channels) {
+  for (u32 i = 0; i < count; ++i) {
+    int change = 0;
+    for (u32 c = 0; c < channels; ++c) change += std::abs(*a++ - *b++);
+    out[i] = static_cast<f32>(change);
+  }
+}
+
+}  // namespace rq

@@ -1,0 +1,221 @@
+// Building the bilateral grid: the distinct colours of each tile are its vertices, a radix sort
+// puts them in order of key, and a merge of the keys with themselves finds the neighbours.
+
+#include <algorithm>
+#include <bit>
+#include <numeric>
+#include <utility>
+
+#include "base/arithmetic.h"
+#include "base/plane.h"
+#include "refinement/solver/bilateral_grid.h"
+#include "refinement/solver/vertex_loop.h"
+
+namespace rq {
+namespace {
+
+constexpr u32 kKeyBase = 64;
+constexpr u32 kLargestSample = 255;
+
+using SampleTable = std::array<u32, kLargestSample + 1>;
+
+/// A vertex before it has a number.
+struct Occupied {
+  u32 colour;    ///< the three colour digits of its key
+  u32 position;  ///< the two spatial digits
+  u32 slot;
+};
+
+/// The base of a digit. A widened one has a spare value, so that no step carries out of it.
+u32 DigitBase(u32 largestValue, u32 divisor) {
+  const u32 largest = DivideOrZero(largestValue, divisor);
+  return largest < kKeyBase ? kKeyBase : largest + 2;
+}
+
+std::array<u64, kGridAxes> KeyStrides(u32 width, u32 height, u32 cell, u32 lumaDivisor,
+                                      u32 chromaDivisor) {
+  std::array<u64, kGridAxes> strides{1};
+  strides[kGridY] = DigitBase(std::max(width, 1u) - 1, cell);
+  strides[kGridLuma] = strides[kGridY] * DigitBase(std::max(height, 1u) - 1, cell);
+  strides[kGridCb] = strides[kGridLuma] * DigitBase(kLargestSample, lumaDivisor);
+  strides[kGridCr] = strides[kGridCb] * DigitBase(kLargestSample, chromaDivisor);
+  return strides;
+}
+
+/// What each sample of a colour plane adds to the colour digits of a key.
+SampleTable ColourDigits(const BilateralGrid& grid, GridAxis axis, u32 divisor) {
+  const auto weight = static_cast<u32>(grid.strides[axis] / grid.strides[kGridLuma]);
+  SampleTable digits;
+  for (u32 i = 0; i < digits.size(); ++i) digits[i] = DivideOrZero(i, divisor) * weight;
+  return digits;
+}
+
+Buffer<u32> QuantiseColours(const BilateralGrid& grid, const u8* guide, u32 lumaDivisor,
+                            u32 chromaDivisor) {
+  constexpr int kPixelGrain = 8192;
+  const SampleTable luma = ColourDigits(grid, kGridLuma, lumaDivisor);
+  const SampleTable cb = ColourDigits(grid, kGridCb, chromaDivisor);
+  const SampleTable cr = ColourDigits(grid, kGridCr, chromaDivisor);
+  const size_t pixels = grid.PixelCount();
+  Buffer<u32> colours(pixels);
+  ParallelChunks(0, static_cast<int>(pixels), kPixelGrain, [&](size_t first, size_t last) {
+    for (size_t i = first; i < last; ++i) {
+      colours[i] = luma[guide[i]] + cb[guide[pixels + i]] + cr[guide[2 * pixels + i]];
+    }
+  });
+  return colours;
+}
+
+/// Lists the distinct colours of a tile in `found`, from slot `count` on, and replaces each
+/// pixel's colour by its slot. Returns the new count. `table`, of a power of two entries, is the
+/// room for a hash table from colour to slot.
+u32 ListTileColours(Plane<u32> tile, u32 position, std::span<u32> table, Occupied* found,
+                    u32 count) {
+  constexpr u32 kGoldenRatio = 0x9E3779B1;
+  const int shift = std::countl_zero(static_cast<u32>(table.size() - 1));
+  std::fill(table.begin(), table.end(), kNoVertex);
+  for (int y = 0; y < tile.height; ++y) {
+    for (u32& pixel : std::span(tile.Row(y), tile.width)) {
+      const u32 colour = pixel;
+      size_t place = colour * kGoldenRatio >> shift;
+      while (table[place] != kNoVertex && found[table[place]].colour != colour) {
+        place = (place + 1) & (table.size() - 1);
+      }
+      if (table[place] == kNoVertex) {
+        found[count] = {colour, position, count};
+        table[place] = count++;
+      }
+      pixel = table[place];
+    }
+  }
+  return count;
+}
+
+/// Cuts the grid into bands and lists the vertices of each, tile by tile, at the band's first
+/// pixel in `found`. Turns the colours in `pixelSlot` into slots.
+void ListBandVertices(BilateralGrid& grid, u32 cell, Occupied* found) {
+  constexpr size_t kTableSparseness = 4;
+  const int width = static_cast<int>(grid.width);
+  const int height = static_cast<int>(grid.height);
+  const int side = static_cast<int>(std::min(cell - 1, std::max(grid.width, grid.height)) + 1);
+  const Plane<u32> pixels{grid.pixelSlot.data(), width, height};
+  const size_t tableSize =
+      std::bit_ceil(kTableSparseness * Area(std::min(side, width), std::min(side, height)));
+  ThreadScratch<u32> tables(tableSize);
+  grid.bands.resize(DivideRoundingUp(height, side));
+  ParallelChunks(0, height, side, [&](int top, int bottom) {
+    GridBand band{Area(width, top), Area(width, bottom)};
+    auto position = static_cast<u32>(top / side * grid.strides[kGridY]);
+    for (int left = 0; left < width; left += side) {
+      const Plane<u32> tile = pixels.Window(left, top, std::min(side, width - left), bottom - top);
+      band.slotCount = ListTileColours(tile, position++, {tables.Mine(), tableSize},
+                                       found + band.firstPixel, band.slotCount);
+    }
+    grid.bands[top / side] = band;
+  });
+}
+
+/// The vertices of all bands in one list, which is in order of position.
+Buffer<Occupied> JoinBands(BilateralGrid& grid, const Occupied* found) {
+  grid.vertexCount = 0;
+  for (GridBand& band : grid.bands) {
+    band.firstSlot = grid.vertexCount;
+    grid.vertexCount += band.slotCount;
+  }
+  Buffer<Occupied> vertices(grid.vertexCount);
+  ParallelFor(0, static_cast<int>(grid.bands.size()), [&](int index) {
+    const GridBand band = grid.bands[index];
+    for (Occupied vertex : std::span(found + band.firstPixel, band.slotCount)) {
+      vertex.slot += band.firstSlot;
+      vertices[vertex.slot] = vertex;
+    }
+  });
+  return vertices;
+}
+
+/// Sorts by colour and keeps the order of equal colours. `spare` has room for as many vertices.
+/// Returns whichever of the two holds the result.
+const Occupied* SortByColour(std::span<Occupied> vertices, Occupied* room) {
+  constexpr int kDigitBits = 9;
+  constexpr u32 kDigitValues = 1 << kDigitBits;
+  std::span<Occupied> spare(room, vertices.size());
+  u32 usedBits = 0;
+  for (const Occupied& vertex : vertices) usedBits |= vertex.colour;
+  for (int shift = 0; usedBits >> shift != 0; shift += kDigitBits) {
+    const auto digit = [shift](const Occupied& v) { return (v.colour >> shift) % kDigitValues; };
+    std::array<u32, kDigitValues> next{};
+    for (const Occupied& vertex : vertices) ++next[digit(vertex)];
+    std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
+    for (const Occupied& vertex : vertices) spare[next[digit(vertex)]++] = vertex;
+    std::swap(vertices, spare);
+  }
+  return vertices.data();
+}
+
+/// Numbers the vertices, and returns their keys followed by one that is larger than any.
+Buffer<u64> NumberVertices(BilateralGrid& grid, const Occupied* sorted) {
+  Buffer<u64> keys(grid.vertexCount + 1);
+  grid.slotVertex = Buffer<u32>(grid.vertexCount);
+  ForEachVertex(grid.vertexCount, [&](u32 vertex) {
+    keys[vertex] = sorted[vertex].colour * grid.strides[kGridLuma] + sorted[vertex].position;
+    grid.slotVertex[sorted[vertex].slot] = vertex;
+  });
+  keys[grid.vertexCount] = ~u64{0};
+  return keys;
+}
+
+/// Finds the vertices of keys that are asked for in ascending order.
+class KeyCursor {
+ public:
+  KeyCursor(const Buffer<u64>& keys, u64 firstKey)
+      : keys_(keys.data()),
+        vertex_(static_cast<u32>(std::lower_bound(keys.begin(), keys.end(), firstKey) - keys_)) {}
+
+  u32 Find(u64 key) {
+    while (keys_[vertex_] < key) ++vertex_;
+    return keys_[vertex_] == key ? vertex_ : kNoVertex;
+  }
+
+ private:
+  const u64* keys_;
+  u32 vertex_;
+};
+
+void LinkNeighbours(BilateralGrid& grid, const Buffer<u64>& keys) {
+  grid.neighbours = decltype(grid.neighbours)(grid.vertexCount);
+  ForEachVertexChunk(grid.vertexCount, [&](u32 first, u32 last) {
+    for (int axis = 0; axis < kGridAxes; ++axis) {
+      const u64 stride = grid.strides[axis];
+      const auto keyBelow = [&](u32 vertex) { return std::max(keys[vertex], stride) - stride; };
+      KeyCursor below(keys, keyBelow(first));
+      KeyCursor above(keys, keys[first] + stride);
+      for (u32 vertex = first; vertex < last; ++vertex) {
+        grid.neighbours[vertex][axis] = {below.Find(keyBelow(vertex)),
+                                         above.Find(keys[vertex] + stride)};
+      }
+    }
+  });
+}
+
+}  // namespace
+
+void Fbs_Grid_Build(BilateralGrid& grid, const u8* guide, u32 width, u32 height, u32 cell,
+                    u32 lumaDivisor, u32 chromaDivisor) {
+  grid = {};
+  grid.width = width;
+  grid.height = height;
+  grid.strides = KeyStrides(width, height, cell, lumaDivisor, chromaDivisor);
+  Fbs_Grid_BuildPatterns(grid, QuantiseColours(grid, guide, lumaDivisor, chromaDivisor), cell);
+}
+
+void Fbs_Grid_BuildPatterns(BilateralGrid& grid, Buffer<u32> colours, u32 cell) {
+  if (grid.PixelCount() == 0) return;
+  grid.pixelSlot = std::move(colours);
+  Buffer<Occupied> found(grid.PixelCount());  // mostly never touched
+  ListBandVertices(grid, cell, found.data());
+  Buffer<Occupied> vertices = JoinBands(grid, found.data());
+  const Occupied* sorted = SortByColour({vertices.data(), vertices.size()}, found.data());
+  LinkNeighbours(grid, NumberVertices(grid, sorted));
+}
+
+}  // namespace rq

@@ -1,0 +1,93 @@
+#include "refinement/solver/sparse_matrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace rq {
+
+SparseMatrixF SparseMatrixF::Create(u32 rows, u32 cols, bool rowMajor) {
+  SparseMatrixF empty;
+  empty.rowMajor = rowMajor;
+  empty.Resize(rows, cols);
+  return empty;
+}
+
+void SparseMatrixF::Resize(u32 rows, u32 cols) {
+  CompressedSparse::Resize(rows, cols);
+  innerNonZeros_.clear();
+}
+
+u32 SparseMatrixF::UsedEnd(u32 outer) const {
+  return innerNonZeros_.empty() ? outerIndex[outer + 1] : outerIndex[outer] + innerNonZeros_[outer];
+}
+
+u32 SparseMatrixF::Position(u32 row, u32 col) const {
+  const u32 outer = Outer(row, col);
+  return storage.LowerBound(outerIndex[outer], outerIndex[outer + 1], Inner(row, col));
+}
+
+f32 SparseMatrixF::Coeff(u32 row, u32 col) const {
+  const u32 p = Position(row, col);
+  const bool stored = p < outerIndex[Outer(row, col) + 1] && storage.indices[p] == Inner(row, col);
+  return stored ? storage.values[p] : 0.0f;
+}
+
+void SparseMatrixF::SetCoeff(u32 row, u32 col, f32 value) {
+  storage.values[Position(row, col)] = value;
+}
+
+void SparseMatrixF::RaiseCoeff(u32 row, u32 col, f32 value) {
+  f32& stored = storage.values[Position(row, col)];
+  stored = std::max(stored, value);
+}
+
+void SparseMatrixF::ScaleInt(i32 scale) {
+  for (f32& value : storage.values) value *= static_cast<f32>(scale);
+}
+
+void SparseMatrixF::CollapseDuplicates() {
+  SparseMatrixF collapsed = Create(Rows(), Cols(), rowMajor);
+  collapsed.Reserve(storage.Size());
+  std::vector<std::pair<u32, u32>> entries;  // inner index and position
+  for (u32 k = 0; k < outerSize; ++k) {
+    entries.clear();
+    for (u32 p = outerIndex[k]; p < UsedEnd(k); ++p) entries.emplace_back(storage.indices[p], p);
+    std::sort(entries.begin(), entries.end());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const auto [inner, p] = entries[i];
+      if (i > 0 && inner == entries[i - 1].first) {
+        collapsed.storage.values.back() += storage.values[p];
+      } else {
+        collapsed.PushBack(k, inner, storage.values[p]);
+      }
+    }
+  }
+  collapsed.FinishOuterIndex();
+  *this = std::move(collapsed);
+}
+
+void SparseMatrixF::Transpose(SparseMatrixF& out) const {
+  SparseMatrixF transposed = Create(Cols(), Rows(), rowMajor);
+  ForEachEntry([&](u32, u32 inner, u32) { ++transposed.outerIndex[inner + 1]; });
+  transposed.LayOutFromLengths();
+  std::vector<u32> next = transposed.outerIndex;
+  ForEachEntry([&](u32 outer, u32 inner, u32 p) {
+    transposed.storage.indices[next[inner]] = outer;
+    transposed.storage.values[next[inner]++] = storage.values[p];
+  });
+  out = std::move(transposed);
+}
+
+void SparseMatrixF::OuterDots(Floats out, ConstFloats in, u32 first) const {
+  const u32* starts = outerIndex.data() + first;
+  const u32* indices = storage.indices.data();
+  const f32* values = storage.values.data();
+  for (size_t k = 0; k < out.size(); ++k) {
+    f32 dot = 0;
+    for (u32 p = starts[k]; p < starts[k + 1]; ++p) dot = std::fma(values[p], in[indices[p]], dot);
+    out[k] = dot;
+  }
+}
+
+}  // namespace rq
