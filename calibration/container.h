@@ -41,6 +41,12 @@ inline constexpr u32 kModuleBlock1488Size = 2080;  ///< a `CalibRecord1488`, the
 
 static_assert(kBlob464Size == 1403 && kDoubleBlob464Size == 2801 && kBlob512Size == 1547);
 
+/// Whether data of `size` bytes is one record, with or without two bytes after it.
+template <typename Record>
+constexpr bool IsSingleRecord(u32 size) {
+  return size == sizeof(Record) || size == SlotSize(sizeof(Record));
+}
+
 /// Room for a container of three records of either form.
 using CalibBlob = std::array<u8, kBlob512Size>;
 

@@ -14,6 +14,14 @@ namespace rq {
 
 static_assert(std::endian::native == std::endian::little, "records are little-endian");
 
+/// Result codes that only the operations in `variants/` can give.
+enum : u32 {
+  kCalErrVersionBuf = 0x6001,   ///< no room for the version text
+  kCalErrDumpSize = 0x600D,     ///< a dump of a length that the store does not take
+  kCalErrExtractSize = 0x600F,  ///< the dump holds another kind of block
+  kCalErrNoAfData = 0x6014,     ///< no actuator data for the store's kind of module
+};
+
 /// A position of the focus actuator; `kVcmCodeNone` when none is known.
 using VcmCode = i16;
 
@@ -31,6 +39,8 @@ enum RecordType : u32 {
   kRecordType512 = 3,
   kRecordType1488 = 4,  ///< a `CalibRecord512` derived from a `CalibRecord1488`
 };
+
+inline constexpr int kCameraCount = 2;
 
 /// A module is calibrated at this many focus distances.
 inline constexpr int kFocusDistances = 3;
@@ -138,6 +148,10 @@ struct CalibRecord464 {
 /// A `CalibRecord1488` is calibrated twice: with its first camera as the main one, and its second.
 inline constexpr int kLayoutSets = 2;
 
+/// The layout set of a layout index (the camera layout less 1), and the half that is then the main
+/// camera.
+constexpr int LayoutSetOf(u32 layoutIndex) { return layoutIndex == 0 || layoutIndex == 2 ? 0 : 1; }
+
 #pragma pack(push, 2)
 /// One camera of a `CalibRecord1488`. Its first six floats are not aligned: bind no reference or
 /// pointer to them.
@@ -179,7 +193,7 @@ struct CalibRecord1488 {
     u16 checkSum;
   };
 
-  CalibCamera1488 halves[2];
+  CalibCamera1488 halves[kCameraCount];
   CheckWords checkWords[kLayoutSets][kFocusDistances];  ///< those of each derived record
 };
 
