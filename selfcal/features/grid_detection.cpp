@@ -1,0 +1,114 @@
+#include "selfcal/features/grid_detection.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "base/parallel.h"
+#include "base/plane.h"
+#include "selfcal/features/fast.h"
+#include "selfcal/features/segment_test.h"
+
+namespace rq {
+
+i64 FeatLastFastThreshold = 0;
+
+namespace {
+
+constexpr int kCellsPerSide = 10;
+constexpr int kCells = kCellsPerSide * kCellsPerSide;
+constexpr int kCornersPerCell = kMaxGridCorners / kCells;
+constexpr int kFirstThreshold = 10;
+constexpr int kThresholdStep = 5;
+
+/// How the columns, or the rows, are divided into cells.
+struct GridAxis {
+  GridAxis(int size, int marginBefore, int marginAfter)
+      : first(marginBefore), end(size - marginAfter) {
+    // The scan reaches into the margins, so that corners just outside suppress those inside.
+    scanStart = std::max(first - 2, kCircleRadius);
+    const int scanEnd = std::min(end + 1, size - kCircleRadius - 1);
+    cellSize = std::max(scanEnd - scanStart, 0) / kCellsPerSide;
+  }
+
+  u16 CellStart(int cell) const { return static_cast<u16>(scanStart + cell * cellSize); }
+  bool InsideMargins(int position) const { return position >= first && position < end; }
+
+  int first;
+  int end;
+  int scanStart;
+  int cellSize;
+};
+
+struct Grid {
+  ConstPlane8 image;
+  GridAxis columns;
+  GridAxis rows;
+  int blockSize;
+};
+
+struct Cell {
+  std::array<FeaturePoint16, kCornersPerCell> corners;
+  int count = 0;
+  int threshold = kFirstThreshold;
+};
+
+/// The corners of one cell that pass the first threshold and lie inside the margins.
+ScoredCorners DetectCandidates(const Grid& grid, int column, int row) {
+  const int stride = grid.image.width;
+  const CircleOffsets circle = CircleFor(stride);
+  ScoredCorners candidates;
+  candidates.points = Feat_Fast12Detect(
+      grid.image.data, stride, kFirstThreshold, grid.columns.CellStart(column),
+      grid.columns.CellStart(column + 1), grid.rows.CellStart(row), grid.rows.CellStart(row + 1));
+  std::erase_if(candidates.points, [&](FeaturePoint32 point) {
+    return !grid.columns.InsideMargins(point.x) || !grid.rows.InsideMargins(point.y);
+  });
+  candidates.scores.reserve(candidates.points.size());
+  for (const FeaturePoint32 point : candidates.points) {
+    candidates.scores.push_back(
+        Feat_Fast12Score(&grid.image.At(point.x, point.y), circle.data(), kFirstThreshold));
+  }
+  return candidates;
+}
+
+/// Fills `cell` with the first candidate of each block that passes its threshold; false when they
+/// are too many. No two candidates touch, so a raised threshold needs no new suppression.
+bool TryThreshold(Cell& cell, const ScoredCorners& candidates, int blockSize) {
+  std::array<FeaturePoint32, kCornersPerCell> blocks;
+  cell.count = 0;
+  for (size_t i = 0; i < candidates.points.size(); ++i) {
+    if (candidates.scores[i] < cell.threshold) continue;
+    const FeaturePoint32 point = candidates.points[i];
+    const FeaturePoint32 block = {point.x / blockSize, point.y / blockSize};
+    if (std::count(blocks.begin(), blocks.begin() + cell.count, block) > 0) continue;
+    if (cell.count == kCornersPerCell) return false;
+    blocks[cell.count] = block;
+    cell.corners[cell.count++] = Point16(point.x, point.y);
+  }
+  return true;
+}
+
+/// Finds the corners of cell `index`. No score reaches 255, so the threshold rises no further.
+void Feat_GridDetectCells(Cell& cell, const Grid& grid, int index) {
+  const ScoredCorners candidates =
+      DetectCandidates(grid, index % kCellsPerSide, index / kCellsPerSide);
+  while (!TryThreshold(cell, candidates, grid.blockSize)) cell.threshold += kThresholdStep;
+}
+
+}  // namespace
+
+void Feat_GridDetect(FeaturePoint16* points, u16* count, const u8* image, u16 width, u16 height,
+                     u16 top, u16 bottom, u16 left, u16 right, u8 blockSize) {
+  const Grid grid = {
+      {image, width, height}, {width, left, right}, {height, top, bottom}, blockSize};
+  std::array<Cell, kCells> cells;
+  ParallelFor(0, kCells, [&](int index) { Feat_GridDetectCells(cells[index], grid, index); });
+
+  FeaturePoint16* end = points;
+  for (const Cell& cell : cells) end = std::copy_n(cell.corners.begin(), cell.count, end);
+  *count = static_cast<u16>(end - points);
+  FeatLastFastThreshold = cells.back().threshold;
+}
+
+}  // namespace rq

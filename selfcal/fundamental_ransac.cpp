@@ -1,0 +1,84 @@
+#include "selfcal/fundamental_ransac.h"
+
+#include "geometry/svd.h"
+#include "selfcal/ransac.h"
+
+namespace rq {
+namespace {
+
+constexpr int kHypotheses = 200;
+constexpr int kHypothesesPerBlock = 10;
+constexpr int kEntries = 9;
+constexpr f64 kInlierError = 1.0;
+constexpr u8 kInlier = 255;
+
+PointMatch Centred(const PointMatch& pair, f64 cx, f64 cy) {
+  return {pair.x1 - cx, pair.y1 - cy, pair.x2 - cx, pair.y2 - cy};
+}
+
+/// The best of the block of hypotheses that starts with number `first`.
+Consensus Feat_RansacWorker(const PointMatch* list, u16 count, f64 cx, f64 cy, int first) {
+  Buffer<f64> errors(count);
+  const auto judge = [&](const PointMatch* sample, u8* mask) {
+    Mat3 f;
+    Feat_FundamentalFit9(sample, f.data(), cx, cy);
+    u16 inliers = 0;
+    f64 median = 0;
+    Feat_SampsonScore(f.data(), list, mask, count, &inliers, &median, errors.data(), cx, cy);
+    return median;
+  };
+  return BestOfSamples<kFundamentalSample>(
+      list, count, FeatLfsr::Before<kFundamentalSample>(first, count), kHypothesesPerBlock, judge);
+}
+
+}  // namespace
+
+void Feat_RansacPairs(u32* count, PointMatch* pairs, u16 width, u16 height) {
+  u16 inliers = 0;
+  Feat_FundamentalRansac(pairs, pairs, static_cast<u16>(*count), &inliers, width, height);
+  *count = inliers;
+}
+
+u32 Feat_FundamentalRansac(const PointMatch* list, PointMatch* out, u16 count, u16* outCount,
+                           u16 width, u16 height) {
+  *outCount = 0;
+  if (count >= kFundamentalSample) {
+    const f64 cx = (width - 1) * 0.5;
+    const f64 cy = (height - 1) * 0.5;
+    const auto worker = [&](int first) { return Feat_RansacWorker(list, count, cx, cy, first); };
+    *outCount = CopyInliers(out, list, BestOfBlocks(kHypotheses, kHypothesesPerBlock, worker).mask);
+  }
+  return 1;
+}
+
+void Feat_FundamentalFit9(const PointMatch* sample, f64* f, f64 cx, f64 cy) {
+  using Square9 = std::array<f64, kEntries * kEntries>;
+  Square9 equations;
+  for (int k = 0; k < kFundamentalSample; ++k) {
+    const auto [x1, y1, x2, y2] = Centred(sample[k], cx, cy);
+    Store(&equations[k * kEntries], Mat3{x2 * x1, x2 * y1, x2, y2 * x1, y2 * y1, y2, x1, y1, 1});
+  }
+  Square9 transposed;
+  Square9 normal;
+  Mat_Transpose(transposed.data(), equations.data(), kEntries, kFundamentalSample);
+  Mat_Mul(normal.data(), transposed.data(), equations.data(), kEntries, kFundamentalSample,
+          kFundamentalSample, kEntries);
+
+  std::array<f64, kEntries> singularValues;
+  Square9 v;
+  const bool solved = Mat_Svd(normal.data(), kEntries, kEntries, singularValues.data(), v.data());
+  for (int i = 0; i < kEntries; ++i) f[i] = solved ? v[i * kEntries + kEntries - 1] : 0;
+}
+
+void Feat_SampsonScore(const f64* f, const PointMatch* list, u8* mask, u16 count, u16* inliers,
+                       f64* median, f64* errors, f64 cx, f64 cy) {
+  const Mat3 matrix = Load<Mat3>(f);
+  for (int i = 0; i < count; ++i) {
+    errors[i] = Orderable(SampsonError(matrix.data(), Centred(list[i], cx, cy)));
+  }
+  for (int i = 0; i < count; ++i) mask[i] = errors[i] < kInlierError ? kInlier : 0;
+  *inliers = static_cast<u16>(std::count(mask, mask + count, kInlier));
+  *median = MedianError({errors, count});
+}
+
+}  // namespace rq

@@ -1,0 +1,88 @@
+// The search that the robust estimators share: of a fixed stream of random samples, the first whose
+// model has the least median error (Rousseeuw 1984).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
+
+#include "base/parallel.h"
+#include "selfcal/pairs.h"
+
+namespace rq {
+
+/// A Galois shift register. Every search starts it from the same seed, so results repeat.
+class FeatLfsr {
+ public:
+  static constexpr u32 kSeed = 96;
+
+  explicit FeatLfsr(u32 state = kSeed) : state_(state) {}
+  u32 State() const { return state_; }
+
+  /// `kSize` different indices below `count`, which is at least `kSize`.
+  template <size_t kSize>
+  std::array<u16, kSize> Draw(u16 count) {
+    std::array<u16, kSize> indices{};
+    for (auto next = indices.begin(); next != indices.end();) {
+      state_ = (state_ >> 1) ^ ((state_ & 1) != 0 ? kFeedback : 0);
+      *next = static_cast<u16>(state_ % count);
+      if (std::find(indices.begin(), next, *next) == next) ++next;
+    }
+    return indices;
+  }
+
+  /// The register as it stands before sample `index` of the stream.
+  template <size_t kSize>
+  static FeatLfsr Before(int index, u16 count) {
+    FeatLfsr random;
+    for (int skipped = 0; skipped < index; ++skipped) random.Draw<kSize>(count);
+    return random;
+  }
+
+ private:
+  static constexpr u32 kFeedback = 0x80000062;
+
+  u32 state_;
+};
+
+/// How well one model fits the pairs.
+struct Consensus {
+  f64 median = 0;
+  std::vector<u8> mask;  ///< per pair, nonzero for an inlier
+};
+
+/// The median of `errors`, which are `Orderable` and get reordered; infinite when there are none.
+f64 MedianError(std::span<f64> errors);
+
+/// Copies the pairs that `mask` marks to `out`, which may be `pairs`, and returns their number.
+u16 CopyInliers(PointMatch* out, const PointMatch* pairs, std::span<const u8> mask);
+
+/// The best of the next `hypotheses` samples of `random`, of which at least one is tried.
+/// `judge(sample, mask)` fits a model, marks its inliers and returns its median error.
+template <size_t kSampleSize, typename Judge>
+Consensus BestOfSamples(const PointMatch* pairs, u16 count, FeatLfsr random, i64 hypotheses,
+                        const Judge& judge) {
+  Consensus best = {0, std::vector<u8>(count)};
+  Consensus trial = best;
+  for (i64 i = 0; i == 0 || i < hypotheses; ++i) {
+    const std::array indices = random.Draw<kSampleSize>(count);
+    std::array<PointMatch, kSampleSize> sample;
+    for (size_t k = 0; k < kSampleSize; ++k) sample[k] = pairs[indices[k]];
+    trial.median = judge(sample.data(), trial.mask.data());
+    if (i == 0 || trial.median < best.median) std::swap(best, trial);
+  }
+  return best;
+}
+
+/// The best of `hypotheses` samples. The team shares them in blocks of `blockSize`, each of which
+/// `worker(first)` searches.
+template <typename Worker>
+Consensus BestOfBlocks(int hypotheses, int blockSize, const Worker& worker) {
+  std::vector<Consensus> blocks(hypotheses / blockSize);
+  ParallelFor(0, hypotheses / blockSize, [&](int i) { blocks[i] = worker(i * blockSize); });
+  const auto better = [](const Consensus& a, const Consensus& b) { return a.median < b.median; };
+  return std::move(*std::min_element(blocks.begin(), blocks.end(), better));
+}
+
+}  // namespace rq
