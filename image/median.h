@@ -4,41 +4,40 @@
 #include <algorithm>
 
 #include "base/plane.h"
+#include "base/simd.h"
 #include "base/types.h"
 #include "image/bands.h"
 
 namespace rq {
 
-/// The median of `values[0..8]`, by a network of 19 exchanges that leaves them partly sorted
-/// (Paeth 1990). It has no branch, so a loop around it vectorises.
-template <typename T>
-[[gnu::always_inline]] inline T MedianOfNine(T* values) {
+/// The median of nine vectors, lane by lane, by a network of 19 exchanges that leaves them partly
+/// sorted (Paeth 1990).
+template <typename V>
+HWY_INLINE V MedianOfNine(V (&values)[9]) {
   constexpr int kExchanges[][2] = {{1, 2}, {4, 5}, {7, 8}, {0, 1}, {3, 4}, {6, 7}, {1, 2},
                                    {4, 5}, {7, 8}, {0, 3}, {5, 8}, {4, 7}, {3, 6}, {1, 4},
                                    {2, 5}, {4, 7}, {4, 2}, {6, 4}, {4, 2}};
 #pragma GCC unroll 19
   for (const auto& pair : kExchanges) {
-    const T a = values[pair[0]];
-    const T b = values[pair[1]];
-    values[pair[0]] = std::min(a, b);
-    values[pair[1]] = std::max(a, b);
+    const V a = values[pair[0]];
+    const V b = values[pair[1]];
+    values[pair[0]] = hn::Min(a, b);
+    values[pair[1]] = hn::Max(a, b);
   }
   return values[4];
 }
 
 /// Row `y` of the filtered plane. The outermost rows and columns keep their samples.
 template <typename T>
-void MedianRow(T* __restrict dst, Plane<const T> src, int y) {
-  const T* row = src.Row(y);
-  std::copy_n(row, src.width, dst);
+void MedianRow(T* dst, Plane<const T> src, int y) {
+  std::copy_n(src.Row(y), src.width, dst);
   if (y == 0 || y == src.height - 1) return;
-  const T* above = src.Row(y - 1);
-  const T* below = src.Row(y + 1);
-  for (int x = 1; x < src.width - 1; ++x) {
-    T window[] = {above[x - 1], above[x],     above[x + 1], row[x - 1],  row[x],
-                  row[x + 1],   below[x - 1], below[x],     below[x + 1]};
-    dst[x] = MedianOfNine(window);
-  }
+  ForEachVector<T>(src.width - 2, [=](auto d, int left) {
+    const auto at = [=](int dx, int dy) { return hn::LoadU(d, src.Row(y + dy) + left + dx); };
+    hn::Vec<decltype(d)> window[] = {at(0, -1), at(1, -1), at(2, -1), at(0, 0), at(1, 0),
+                                     at(2, 0),  at(0, 1),  at(1, 1),  at(2, 1)};
+    hn::StoreU(MedianOfNine(window), d, dst + left + 1);
+  });
 }
 
 /// Filters a plane with packed rows into `scratch` and copies that to `dst`, which may be `src`.

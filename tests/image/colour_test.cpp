@@ -1,0 +1,297 @@
+#include "image/colour.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "image/variants/lab.h"
+#include "image/variants/rgb_conversions.h"
+#include "image/variants/wide_samples.h"
+#include "tests/support/random.h"
+
+namespace rq {
+namespace {
+
+using testing::DoubleNear;
+using testing::Each;
+using testing::ElementsAre;
+using testing::Pointwise;
+using Bytes = std::vector<u8>;
+using Conversion = void (*)(u8*, const u8*, u16, u16);
+
+template <typename Convert>
+Bytes Converted(Convert convert, const Bytes& src, u16 w, u16 h, size_t bytes) {
+  Bytes dst(bytes, 7);
+  convert(dst.data(), src.data(), w, h);
+  return dst;
+}
+
+TEST(SemiPlanar, RepeatsEachChromaPairOverItsBlockAtAnySize) {
+  const int sizes[][2] = {{2, 2}, {8, 5}, {71, 4}, {1, 6}, {6, 1}, {330, 151}};
+  for (const auto& [w, h] : sizes) {
+    test::Random random;
+    const Bytes luma = random.Samples<u8>(Area(w, h));
+    const Bytes chroma = random.Samples<u8>(2 * Area(w / 2, h / 2));
+    Bytes expected = luma;
+    for (const int byteOfPair : {1, 0}) {
+      for (int i = 0; i < w * h; ++i) {
+        const int pair = std::min(i / w / 2, h / 2 - 1) * (w / 2) + std::min(i % w / 2, w / 2 - 1);
+        expected.push_back(chroma.empty() ? 128 : chroma[2 * pair + byteOfPair]);
+      }
+    }
+    Bytes planes(expected.size());
+    Img_SemiPlanar420ToYuv444(planes.data(), luma.data(), chroma.data(), w, h);
+    EXPECT_EQ(planes, expected) << w << " x " << h;
+  }
+}
+
+TEST(Yuv444ToRgb, GivesWorkedValues) {
+  const Bytes yuv = {255, 100, 0, 128, 200, 0, 128, 50, 15};
+  EXPECT_THAT(Converted(Img_Yuv444ToRgbInterleaved, yuv, 3, 1, 9),
+              ElementsAre(255, 255, 255, 0, 131, 228, 0, 125, 0));
+  EXPECT_THAT(Converted(Img_Yuv444ToRgbPlanar, yuv, 3, 1, 9),
+              ElementsAre(255, 0, 0, 255, 131, 124, 255, 228, 0));
+}
+
+TEST(Yuv444ToRgb, EqualsThePlainDefinitionOverSeveralBands) {
+  constexpr u16 kW = 331, kH = 150;
+  constexpr size_t kPixels = Area(kW, kH);
+  const Bytes yuv = test::Random().Samples<u8>(3 * kPixels);
+  Bytes byMatrix, viaLuma;
+  for (size_t i = 0; i < kPixels; ++i) {
+    const int y = yuv[i], cb = yuv[kPixels + i], cr = yuv[2 * kPixels + i];
+    for (const int sum :
+         {22987 * (cr - 128), -11698 * (cr - 128) - 5636 * (cb - 128), 29049 * (cb - 128)}) {
+      byMatrix.push_back(std::clamp(y + ((sum + 8192) >> 14), 0, 255));
+    }
+    const int r = y + ((22970 * cr - 2931968) >> 14);
+    const int b = y + ((29032 * cb - 3707904) >> 14);
+    for (const int value : {r, (27902 * y - 8339 * r - 3178 * b + 8192) >> 14, b}) {
+      viaLuma.push_back(std::clamp(value, 0, 255));
+    }
+  }
+  EXPECT_EQ(Converted(Img_Yuv444ToRgbInterleaved, yuv, kW, kH, yuv.size()), byMatrix);
+  EXPECT_EQ(Converted(Img_Yuv444ToRgb24ViaLuma, yuv, kW, kH, yuv.size()), viaLuma);
+  EXPECT_EQ(Converted(Img_Yuv444ToRgbPlanar, yuv, kW, kH, yuv.size()),
+            Converted(Img_Rgb24ToPlanarRgb, viaLuma, kW, kH, yuv.size()));
+}
+
+constexpr u16 kSide = 4;
+
+/// A 4 x 4 image as three full planes, whose chroma is constant over each block.
+struct Yuv {
+  Bytes luma, cb, cr;
+};
+
+/// One subsampled layout: how it is packed, and every conversion that reads or writes it.
+struct Layout {
+  const char* name;
+  int blockH;
+  Bytes (*pack)(const Yuv&);
+  std::array<Conversion, 4> toLayout;
+  Conversion toGrey, toRgb, fromGrey, fromRgb;
+};
+
+Bytes PackRowInterleaved(const Yuv& p) {
+  Bytes out;
+  for (const int i : {0, 8}) {
+    out.insert(out.end(), p.luma.begin() + i, p.luma.begin() + i + 4);
+    out.insert(out.end(), {p.cb[i], p.cr[i], p.cb[i + 2], p.cr[i + 2]});
+    out.insert(out.end(), p.luma.begin() + i + 4, p.luma.begin() + i + 8);
+  }
+  return out;
+}
+
+Bytes PackYuyv(const Yuv& p) {
+  Bytes out;
+  for (int i = 0; i < 16; i += 2)
+    out.insert(out.end(), {p.luma[i], p.cb[i], p.luma[i + 1], p.cr[i]});
+  return out;
+}
+
+template <int... kCorner>
+Bytes PackPlanar(const Yuv& p) {
+  Bytes out = p.luma;
+  out.insert(out.end(), {p.cb[kCorner]..., p.cr[kCorner]...});
+  return out;
+}
+
+const Layout kLayouts[] = {
+    {"4:2:0 row-interleaved",
+     2,
+     PackRowInterleaved,
+     {nullptr, Img_Yuv420RowInterleavedToYuyv422, Img_Yuv420RowInterleavedToYuv420Planar,
+      Img_Yuv420RowInterleavedToYuv422Planar},
+     Img_Yuv420RowInterleavedToGrey,
+     Img_Yuv420RowInterleavedToRgb24,
+     Img_GreyToYuv420RowInterleaved,
+     Img_Rgb24ToYuv420RowInterleaved},
+    {"YUYV",
+     1,
+     PackYuyv,
+     {Img_Yuyv422ToYuv420RowInterleaved, nullptr, Img_Yuyv422ToYuv420Planar,
+      Img_Yuyv422ToYuv422Planar},
+     Img_Yuyv422ToGrey,
+     Img_Yuyv422ToRgb24,
+     Img_GreyToYuyv422,
+     Img_Rgb24ToYuyv422},
+    {"4:2:0 planar",
+     2,
+     PackPlanar<0, 2, 8, 10>,
+     {Img_Yuv420PlanarToYuv420RowInterleaved, Img_Yuv420PlanarToYuyv422, nullptr,
+      Img_Yuv420PlanarToYuv422Planar},
+     Img_Yuv420PlanarToGrey,
+     Img_Yuv420PlanarToRgb24,
+     Img_GreyToYuv420Planar,
+     Img_Rgb24ToYuv420Planar},
+    {"4:2:2 planar",
+     1,
+     PackPlanar<0, 2, 4, 6, 8, 10, 12, 14>,
+     {Img_Yuv422PlanarToYuv420RowInterleaved, Img_Yuv422PlanarToYuyv422,
+      Img_Yuv422PlanarToYuv420Planar, nullptr},
+     Img_Yuv422PlanarToGrey,
+     Img_Yuv422PlanarToRgb24,
+     Img_GreyToYuv422Planar,
+     Img_Rgb24ToYuv422Planar},
+};
+
+/// Gives every pixel the mean chroma of its block of 2 x `blockH`.
+Yuv Subsampled(Yuv image, int blockH, bool rounded) {
+  for (Bytes* plane : {&image.cb, &image.cr}) {
+    const Bytes full = *plane;
+    for (int i = 0; i < kSide * kSide; ++i) {
+      int sum = rounded ? blockH : 0;
+      for (int row = 0; row < blockH; ++row) {
+        const int left = (i / kSide / blockH * blockH + row) * kSide + i % kSide / 2 * 2;
+        sum += full[left] + full[left + 1];
+      }
+      (*plane)[i] = sum / (2 * blockH);
+    }
+  }
+  return image;
+}
+
+Yuv NoisyYuv(int blockH) {
+  test::Random random;
+  return Subsampled({random.Samples<u8>(16), random.Samples<u8>(16), random.Samples<u8>(16)},
+                    blockH, true);
+}
+
+void ExpectConverts(Conversion convert, const Bytes& src, const Bytes& expected) {
+  EXPECT_EQ(Converted(convert, src, kSide, kSide, expected.size()), expected);
+}
+
+TEST(Layouts, RearrangeIntoEachOtherAndGrey) {
+  for (const Layout& from : kLayouts) {
+    SCOPED_TRACE(from.name);
+    const Yuv image = NoisyYuv(from.blockH);
+    for (size_t i = 0; i < from.toLayout.size(); ++i) {
+      if (from.toLayout[i] == nullptr) continue;
+      const Layout& to = kLayouts[i];
+      ExpectConverts(from.toLayout[i], from.pack(image),
+                     to.pack(Subsampled(image, to.blockH, false)));
+    }
+    ExpectConverts(from.toGrey, from.pack(image), image.luma);
+    ExpectConverts(from.fromGrey, image.luma,
+                   from.pack({image.luma, Bytes(16, 128), Bytes(16, 128)}));
+  }
+}
+
+TEST(Layouts, TakeTheRoundedMeanChromaOfRgb) {
+  const Bytes rgb = test::Random().Samples<u8>(48);
+  const Bytes planes = Converted(Img_Rgb24ToYuv444Planar, rgb, kSide, kSide, 48);
+  const auto plane = [&](int i) {
+    return Bytes(planes.begin() + 16 * i, planes.begin() + 16 * (i + 1));
+  };
+  const Yuv full{plane(0), plane(1), plane(2)};
+  ExpectConverts(Img_Rgb24ToGrey, rgb, full.luma);
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    ExpectConverts(layout.fromRgb, rgb, layout.pack(Subsampled(full, layout.blockH, true)));
+  }
+}
+
+TEST(Layouts, GiveTheSameRgb) {
+  const Yuv image = NoisyYuv(2);
+  Bytes expected;
+  for (int i = 0; i < 16; ++i) {
+    const f64 y = image.luma[i] + 0.5, cb = image.cb[i] - 128, cr = image.cr[i] - 128;
+    for (const f64 value : {y + 1.4022 * cr, y - 0.3456 * cb - 0.7145 * cr, y + 1.771 * cb}) {
+      expected.push_back(image.luma[i] == 0 ? 0 : static_cast<u8>(std::clamp(value, 0.0, 255.0)));
+    }
+  }
+  for (const Layout& layout : kLayouts) {
+    SCOPED_TRACE(layout.name);
+    ExpectConverts(layout.toRgb, layout.pack(image), expected);
+  }
+}
+
+TEST(Rgb24, ConvertsWorkedValues) {
+  const Bytes rgb = {255, 255, 255, 0, 0, 255, 255, 0, 0, 200, 100, 50};
+  EXPECT_THAT(Converted(Img_Rgb24ToYuv444Planar, rgb, 4, 1, 12),
+              ElementsAre(255, 29, 76, 124, 128, 255, 85, 86, 128, 107, 255, 182));
+  EXPECT_EQ(Converted(Img_Rgb24Copy, rgb, 2, 2, 12), rgb);
+  EXPECT_THAT(Converted(Img_GreyToRgb24, {3, 9}, 2, 1, 6), ElementsAre(3, 3, 3, 9, 9, 9));
+  EXPECT_THAT(Converted(Img_Yuyv422ToRgb24, {0, 255, 1, 255}, 2, 1, 6),
+              ElementsAre(0, 0, 0, 179, 0, 226))
+      << "a luma of 0 is black";
+}
+
+TEST(Lab, GivesWorkedValues) {
+  const i32 r = 200, g = 100, b = 50;
+  u32 xyz[3];
+  Img_SrgbToXyzPixel(&r, &g, &b, &xyz[0], &xyz[1], &xyz[2]);
+  EXPECT_THAT(xyz, ElementsAre(621, 441, 106));
+
+  const Bytes rgb = {255, 255, 255, 0, 0, 0, 200, 100, 50};
+  Bytes lab(9);
+  Img_Rgb24ToLabPlanar(rgb.data(), lab.data(), 3, 1);
+  EXPECT_THAT(lab, ElementsAre(255, 0, 137, 128, 128, 164, 128, 128, 173));
+}
+
+TEST(WideSamples, GiveWorkedValues) {
+  const Bytes rgb = {255, 255, 255, 200, 100, 50};
+  std::vector<f64> yuv(6);
+  Img_Rgb24ToYuv444PlanarF64(rgb.data(), yuv.data(), 2, 1);
+  EXPECT_THAT(yuv, Pointwise(DoubleNear(1e-12), {255.0, 124.2, 128.0, 86.1264, 128.0, 182.0656}));
+  EXPECT_THAT((std::array{yuv[0], yuv[2], yuv[4]}), ElementsAre(255, 128, 128)) << "white is exact";
+
+  const u16 rgb48[] = {65535, 65535, 65535, 4000, 2000, 1000};
+  u16 luma[2];
+  Img_Rgb48ToLuma12(luma, rgb48, 2, 1);
+  EXPECT_THAT(luma, ElementsAre(4095, 2488));
+}
+
+TEST(Demosaic, RestoresLinearColoursInsideTheMargin) {
+  constexpr int kW = 8, kH = 6;
+  const auto colour = [](int x, int y, int channel) {
+    return 20000 * (channel + 1) + (7 + channel) * x - (30 + 5 * channel) * y;
+  };
+  constexpr int kChannelOfSite[2][2] = {{1, 2}, {0, 1}};
+  std::vector<u16> mosaic, expected;
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      mosaic.push_back(colour(x, y, kChannelOfSite[y % 2][x % 2]));
+      const bool inside = x >= 2 && x < kW - 2 && y >= 2 && y < kH - 2;
+      for (int c = 0; c < 3; ++c) expected.push_back(inside ? colour(x, y, c) : 0);
+    }
+  }
+  std::vector<u16> rgb(expected.size());
+  Img_BayerGbrgDemosaic16u(rgb.data(), mosaic.data(), kW, kH, 1);
+  EXPECT_THAT(rgb, Each(0));
+  Img_BayerGbrgDemosaic16u(rgb.data(), mosaic.data(), kW, kH, kBayerGbrg);
+  EXPECT_EQ(rgb, expected);
+
+  // Two more at the red site (2, 3) and one more at (4, 3): half a unit is lost between two
+  // neighbours, and three quarters are rounded up among four.
+  mosaic[3 * kW + 2] += 2;
+  mosaic[3 * kW + 4] += 1;
+  Img_BayerGbrgDemosaic16u(rgb.data(), mosaic.data(), kW, kH, kBayerGbrg);
+  EXPECT_EQ(rgb[3 * (3 * kW + 3)], colour(3, 3, 0) + 1);
+  EXPECT_EQ(rgb[3 * (2 * kW + 3)], colour(3, 2, 0) + 1);
+}
+
+}  // namespace
+}  // namespace rq
