@@ -58,17 +58,6 @@ struct MatrixView {
   void RotateColumns(int first, int second, Givens rotation) const {
     for (int r = 0; r < rows; ++r) rotation.Apply((*this)(r, first), (*this)(r, second));
   }
-
-  /// Applies the Householder reflection I + x x^T / `h` to the columns from `firstCol` on, with x
-  /// the first column of `reflector`.
-  void ReflectColumns(int firstCol, const MatrixView& reflector, f64 h) const {
-    for (int c = firstCol; c < cols; ++c) {
-      f64 dot = 0;
-      for (int r = 0; r < rows; ++r) dot += reflector(r, 0) * (*this)(r, c);
-      const f64 factor = dot / h;
-      for (int r = 0; r < rows; ++r) (*this)(r, c) += factor * reflector(r, 0);
-    }
-  }
 };
 
 /// A matrix or vector of zeros. Up to 9 x 9 entries it costs no allocation.

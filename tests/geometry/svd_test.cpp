@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "geometry/variants/svd_general.h"
 #include "tests/geometry/matrix_checks.h"
 
 namespace rq::test {
@@ -27,6 +28,12 @@ std::vector<Case> TallCases() {
       {"zero on the diagonal", 4, 4, {0, 1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 5, 0, 0, 0, 6}},
       {"zero in the corner", 3, 3, {1, 2, 0, 0, 3, 4, 0, 0, 0}},
   };
+}
+
+std::vector<f64*> RowPointers(Entries& matrix, int cols) {
+  std::vector<f64*> rows;
+  for (size_t at = 0; at < matrix.size(); at += cols) rows.push_back(&matrix[at]);
+  return rows;
 }
 
 /// `u` has min(m, n) columns and `v` has n.
@@ -72,6 +79,46 @@ TEST(Svd, SortKeepsEqualValuesInOrderAndHalfNegativeColumnsAsTheyAre) {
   EXPECT_EQ(w, (Entries{2, 1, 1}));
   EXPECT_EQ(u, (Entries{3, -1, 2}));
   EXPECT_EQ(v, (Entries{6, -4, 5, 9, 7, 8, 12, 10, -11}));
+}
+
+TEST(SvdGeneral, ReconstructsTallAndWideMatrices) {
+  for (const Case& tall : TallCases()) {
+    for (const Case& c : {tall, Case{"transposed", tall.n, tall.m, Transpose(tall.a, tall.n)}}) {
+      SCOPED_TRACE(testing::Message() << tall.name << ", " << c.name);
+      const int rank = std::min(c.m, c.n);
+      Entries a = c.a, u(Area(c.m, rank), 7), s(std::min(c.m + 1, c.n), 7), v(Area(c.n, c.n), 7);
+      Mat_SvdGeneralRows(RowPointers(a, c.n).data(), c.m, c.n, RowPointers(u, rank).data(),
+                         s.data(), RowPointers(v, c.n).data());
+      ExpectDecomposes(c, u, s, v);
+    }
+  }
+}
+
+TEST(SvdGeneral, EndsOnInputThatIsNotFinite) {
+  using Limits = std::numeric_limits<f64>;
+  for (const f64 bad : {Limits::quiet_NaN(), Limits::infinity()}) {
+    for (const int m : {3, 4}) {
+      for (int place = 0; place < 12; ++place) {
+        Entries a = RandomEntries(12), u(Area(m, 3)), s(7 - m), v(Area(7 - m, 7 - m));
+        a[place] = bad;
+        Mat_SvdGeneral(a.data(), m, 7 - m, u.data(), s.data(), v.data());
+        EXPECT_FALSE(std::all_of(s.begin(), s.end(), [](f64 w) { return w > 0 && w < 100; }));
+      }
+    }
+  }
+}
+
+TEST(SvdSolve, FitsALineAndDropsWeakDirections) {
+  const Entries line = {0, 1, 1, 1, 2, 1}, heights = {0, 2, 1};
+  Entries x(2);
+  ASSERT_TRUE(Mat_SvdSolve(x.data(), line.data(), heights.data(), 3, 2));
+  EXPECT_THAT(x, Near(Entries{0.5, 0.5}));
+  EXPECT_FALSE(Mat_SvdSolve(x.data(), line.data(), heights.data(), 1, 2));
+
+  const Entries weak = {10, 0, 0, 0, 0.9e-5, 0, 0, 0, 2e-5}, ones = {1, 1, 1};
+  x.resize(3);
+  ASSERT_TRUE(Mat_SvdSolve(x.data(), weak.data(), ones.data(), 3, 3));
+  EXPECT_THAT(x, Near(Entries{0.1, 0, 5e4}, 1e-9));
 }
 
 TEST(Inverse, InvertsInPlace) {
