@@ -1,0 +1,116 @@
+#include "rectification/rectify.h"
+
+#include <algorithm>
+
+#include "base/plane.h"
+#include "rectification/conversion.h"
+
+namespace rq {
+namespace {
+
+/// Limits the tables that are built while it lives to the padding columns.
+class PaddingOnly {
+ public:
+  PaddingOnly() { RectRegistry().paddingSide = 1; }
+  PaddingOnly(const PaddingOnly&) = delete;
+  PaddingOnly& operator=(const PaddingOnly&) = delete;
+  ~PaddingOnly() { RectRegistry().paddingSide = 0; }
+};
+
+/// The padded forms take a principal point as it stands, whatever image size it refers to.
+LensDistortionParams PaddedLensParams(const CalibCamera512& camera, u16 srcW, u16 srcH) {
+  LensDistortionParams params = LensParamsOf(camera, srcW, srcH);
+  if (HasPrincipalPoint(camera)) {
+    params.centreX = FromSixteenths(camera.principalX16);
+    params.centreY = FromSixteenths(camera.principalY16);
+  }
+  return params;
+}
+
+WarpRect PaddingRect(u32 padMode, u16 padColumns, u16 width, u16 height) {
+  if (padMode == kPadNone) return WholeRect(width, height);
+  if (padMode == kPadLeft) return WholeRect(padColumns, height);
+  WarpRect rect = WholeRect(width + padColumns, height);
+  rect[0] = width;
+  return rect;
+}
+
+/// Copies the image beside the padding. The planes follow each other on both sides, so they are
+/// treated as one tall plane.
+void CopyBesidePadding(u8* out, ConstPlane8 rectified, u32 padMode, u16 padColumns, u32 planes) {
+  if (planes != kPlanesLuma && planes != kPlanesAll) return;
+  const int rows = rectified.height * (planes == kPlanesAll ? kColourPlanes : 1);
+  const int padding = EffectivePadding(padMode, padColumns);
+  const Plane8 image{out + (padMode == kPadLeft ? padding : 0), rectified.width, rows,
+                     rectified.width + padding};
+  ForEachRow({0, image.width, 0, rows},
+             [&](int y) { std::copy_n(rectified.Row(y), image.width, image.Row(y)); });
+}
+
+}  // namespace
+
+u32 Rect_RectifyImage(u8* out, const CalibRecord512* record, const u8* in, u16 W, u16 H, u32 camera,
+                      u32 mapSet, u32 rebuildMap, u32 rebuildLut, u32 planes) {
+  const u16 outW = RectRegistry().outputWidth, outH = RectRegistry().outputHeight;
+  LensDistortionParams params = LensParamsOf(CameraOf(*record, camera), W, H);
+  params.mapWidth = outW;
+  params.mapHeight = outH;
+  return Rect_RectifyCore(out, record, &params, in, W, H, outW, outH, camera, mapSet, kPadNone, 0,
+                          WholeRect(outW, outH).data(), rebuildMap, rebuildLut, planes);
+}
+
+u32 Rect_RectifyImage464(u8* out, const CalibRecord464* record, const u8* in, u16 W, u16 H,
+                         u32 camera, u32 mapSet, u32 rebuildMap, u32 rebuildLut, u32 planes) {
+  return WithWorkingForm(*record, [&](const CalibRecord512* working) {
+    return Rect_RectifyImageCrop(out, working, in, W, H, RectRegistry().outputWidth,
+                                 RectRegistry().outputHeight, camera, mapSet, rebuildMap,
+                                 rebuildLut, planes);
+  });
+}
+
+u32 Rect_RectifyImageCrop(u8* out, const CalibRecord512* record, const u8* in, u16 srcW, u16 srcH,
+                          u16 outW, u16 outH, u32 camera, u32 mapSet, u32 rebuildMap,
+                          u32 rebuildLut, u32 planes) {
+  const LensDistortionParams params = LensParamsOf(CameraOf(*record, camera), srcW, srcH);
+  return Rect_RectifyCore(out, record, &params, in, srcW, srcH, outW, outH, camera, mapSet,
+                          kPadNone, 0, WholeRect(outW, outH).data(), rebuildMap, rebuildLut,
+                          planes);
+}
+
+u32 Rect_RectifyPadded(u8* out, const CalibRecord512* record, const u8* raw, const u8* rectified,
+                       u16 W, u16 H, u32 camera, u32 mapSet, u32 padMode, u16 padColumns,
+                       u32 rebuildMap, u32 rebuildLut, u32 planes) {
+  const u16 outW = RectRegistry().outputWidth, outH = RectRegistry().outputHeight;
+  const CalibCamera512& block = CameraOf(*record, camera);
+  if (block.imageWidth != outW || block.imageHeight != outH) return kRectErrBadSize;
+  return Rect_RectifyPaddedCrop(out, record, raw, rectified, W, H, outW, outH, camera, mapSet,
+                                padMode, padColumns, rebuildMap, rebuildLut, planes);
+}
+
+u32 Rect_RectifyPadded464(u8* out, const CalibRecord464* record, const u8* raw, const u8* rectified,
+                          u16 W, u16 H, u32 camera, u32 mapSet, u32 padMode, u16 padColumns,
+                          u32 rebuildMap, u32 rebuildLut, u32 planes) {
+  return WithWorkingForm(*record, [&](const CalibRecord512* working) {
+    return Rect_RectifyPadded(out, working, raw, rectified, W, H, camera, mapSet, padMode,
+                              padColumns, rebuildMap, rebuildLut, planes);
+  });
+}
+
+u32 Rect_RectifyPaddedCrop(u8* out, const CalibRecord512* record, const u8* raw,
+                           const u8* rectified, u16 srcW, u16 srcH, u16 outW, u16 outH, u32 camera,
+                           u32 mapSet, u32 padMode, u16 padColumns, u32 rebuildMap, u32 rebuildLut,
+                           u32 planes) {
+  if (padMode > kPadRight) return kRectErrBadArgument;
+  // Without padding columns only the chroma planes, which are never copied, are left to render.
+  const u32 mode = padColumns == 0 && planes == kPlanesChroma ? kPadNone : padMode;
+  const PaddingOnly paddingOnly;
+  const LensDistortionParams params = PaddedLensParams(CameraOf(*record, camera), srcW, srcH);
+  const WarpRect rect = PaddingRect(mode, padColumns, outW, outH);
+  const u32 code =
+      Rect_RectifyCore(out, record, &params, raw, srcW, srcH, outW, outH, camera, mapSet, mode,
+                       padColumns, rect.data(), rebuildMap, rebuildLut, planes);
+  CopyBesidePadding(out, {rectified, outW, outH}, mode, padColumns, planes);
+  return code;
+}
+
+}  // namespace rq

@@ -1,0 +1,140 @@
+#include "rectification/rectify_core.h"
+
+#include "base/buffer.h"
+#include "base/plane.h"
+#include "rectification/remap.h"
+
+namespace rq {
+namespace {
+
+/// The planes [first, last) of a source and of an output.
+struct PlanePairs {
+  PlanePairs(Plane8 outLuma, ConstPlane8 inLuma, u32 planes)
+      : out(outLuma),
+        in(inLuma),
+        first(planes == kPlanesChroma ? 1 : 0),
+        last(planes == kPlanesLuma ? 1 : (planes <= kPlanesChroma ? kColourPlanes : 0)) {}
+
+  Plane8 out;
+  ConstPlane8 in;
+  int first, last;
+};
+
+/// A camera's map, followed by its table: in the work buffer, in the extra buffer, or, with neither
+/// registered, allocated for the call.
+class WorkArea {
+ public:
+  WorkArea(u32 camera, int padColumns, size_t mapBytes, size_t tableEntries)
+      : mapBytes_(mapBytes), tableEntries_(tableEntries) {
+    const RectMapRegistry& registry = RectRegistry();
+    const size_t bytes = mapBytes + kRemapEntryBytes * tableEntries;
+    if (registry.workBuffer) {
+      const size_t camera1Bytes =
+          registry.MapBytes(kCamera1) +
+          kRemapEntryBytes * Area(registry.outputWidth + padColumns, registry.outputHeight);
+      const size_t offset = camera == kCamera1 ? 0 : camera1Bytes;
+      if (offset + bytes <= registry.workSize) start_ = registry.workBuffer + offset;
+    } else if (registry.extraBuffer) {
+      start_ = registry.extraBuffer;
+    } else {
+      own_ = Buffer<u8>(bytes);
+      start_ = own_.data();
+    }
+  }
+
+  bool Fits() const { return start_ != nullptr; }
+  bool OutlivesCall() const { return own_.data() == nullptr; }
+  UndistortMap* Map() const { return reinterpret_cast<UndistortMap*>(start_); }
+  RemapLut Table() const { return RemapLutAt(start_ + mapBytes_, tableEntries_); }
+
+ private:
+  size_t mapBytes_;
+  size_t tableEntries_;
+  Buffer<u8> own_;
+  u8* start_ = nullptr;
+};
+
+bool MarksNoTable(const CalibCamera512& camera) {
+  return camera.distortionPercent.back() == kNoDistortionTable;
+}
+
+u32 RebuildMap(UndistortMap* map, const CalibRecord512& record, u32 camera,
+               const LensDistortionParams& params) {
+  const auto table = CameraTable::Of<f32>(CameraOf(record, camera), params.tableCount);
+  const bool uniformFit = !MarksNoTable(record.camera1) && !MarksNoTable(record.camera2);
+  f64 fitX, fitY;
+  const u32 code = Lens_UndistortMapBuild(map, &params, table.heights.data(), table.percents.data(),
+                                          table.count, false, &fitX, &fitY, uniformFit);
+  if (code != kLensOk) return code;
+  RectRegistry().StoreFit(camera, fitX, fitY);
+  return 0;
+}
+
+/// Points `geometry` at the map that a call uses, after building it if that is asked for.
+u32 ProvideMap(RemapGeometry& geometry, const WorkArea& area, const CalibRecord512& record,
+               const LensDistortionParams& params, u32 camera, u32 mapSet, u32 rebuildMap) {
+  const RectMapRegistry& registry = RectRegistry();
+  geometry.map = area.Map();
+  if (IsRebuilt(rebuildMap)) return RebuildMap(area.Map(), record, camera, params);
+  if (mapSet == kMapSetKept || !registry.workBuffer) return 0;
+  if (!registry.mapBuffer) return kRectErrNull;
+  if (MapBytesOf(params) != registry.MapBytes(camera)) return kRectErrBadSize;
+  geometry.map = CachedMap(mapSet, camera);
+  return 0;
+}
+
+/// Builds each row of the table and applies it at once.
+void RemapWithoutTable(const PlanePairs& planes, const RemapGeometry& geometry,
+                       const RemapLayout& layout) {
+  const WarpRegion& region = layout.region;
+  if (region.Empty()) return;
+  const int count = region.Width();
+  ThreadScratch<u8> scratch(kRemapEntryBytes * count);
+  ForEachRow(region, [&](int y) {
+    const RemapLut entries = RemapLutAt(scratch.Mine(), count);
+    BuildRemapRow(entries, geometry, region.x0 - layout.shift, y, count);
+    for (int p = planes.first; p < planes.last; ++p) {
+      RemapRow(&planes.out.Channel(p).At(region.x0, y), planes.in.Channel(p).data, geometry.srcW,
+               entries.Const(), count);
+    }
+  });
+}
+
+}  // namespace
+
+u32 Rect_RectifyCore(u8* out, const CalibRecord512* record, const LensDistortionParams* params,
+                     const u8* in, u16 srcW, u16 srcH, u16 outW, u16 outH, u32 camera, u32 mapSet,
+                     u32 padMode, u16 padColumns, const u16 rect[4], u32 rebuildMap, u32 rebuildLut,
+                     u32 planes) {
+  if (!IsCamera(camera)) return kRectErrBadArgument;
+  const RemapLayout layout(outW, padMode, padColumns, rect);
+  const WorkArea area(camera, layout.stride - outW, MapBytesOf(*params), Area(layout.stride, outH));
+  const bool sizesFit = srcW >= 2 && srcH >= 2 && MapBytesOf(*params) != 0 && area.Fits() &&
+                        std::in_range<u16>(layout.stride) &&
+                        layout.region.LiesIn(layout.stride, outH);
+  if (!sizesFit) return kRectErrBadSize;
+  if (!area.OutlivesCall() && !(IsRebuilt(rebuildMap) && IsRebuilt(rebuildLut)))
+    return kRectErrNull;
+
+  const Mat3 homography = Widened(CameraOf(*record, camera).rectHomography);
+  RemapGeometry geometry{homography, nullptr, params->mapWidth, params->mapHeight, srcW, srcH};
+  if (const u32 code = ProvideMap(geometry, area, *record, *params, camera, mapSet, rebuildMap)) {
+    return code;
+  }
+  if (IsRebuilt(rebuildLut) && !FiniteInverse(homography)) return kRectErrHomography;
+
+  const PlanePairs pairs({out, layout.stride, outH}, {in, srcW, srcH}, planes);
+  if (rebuildLut == kRebuildTransient) {
+    RemapWithoutTable(pairs, geometry, layout);
+    return 0;
+  }
+  const RemapLut lut = area.Table();
+  if (rebuildLut == kRebuild) BuildRemapLut(lut, geometry, layout, Threading::kParallel);
+  for (int p = pairs.first; p < pairs.last; ++p) {
+    RemapPlane(pairs.out.Channel(p).data, pairs.in.Channel(p).data, srcW, lut.Const(),
+               layout.stride, layout.region, Threading::kParallel);
+  }
+  return 0;
+}
+
+}  // namespace rq

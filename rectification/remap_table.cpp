@@ -1,0 +1,156 @@
+#include "rectification/remap_table.h"
+
+#include <algorithm>
+
+#include "base/simd.h"
+#include "rectification/registry.h"
+#include "rectification/source_cell.h"
+
+namespace rq {
+namespace {
+
+/// The two lanes are x and y, as in a map.
+using PointTag = hn::FixedTag<f64, kMapEntryValues>;
+using PointLanes = hn::Vec<PointTag>;
+
+HWY_INLINE PointLanes PointOf(f64 x, f64 y) {
+  return hn::InterleaveLower(hn::Set(PointTag(), x), hn::Set(PointTag(), y));
+}
+
+HWY_INLINE PointLanes Lerp(PointLanes from, PointLanes to, PointLanes fraction) {
+  return from + fraction * (to - from);
+}
+
+/// Interpolates between the map entry at `topLeft` and those `right` and `down` values further on.
+HWY_INLINE PointLanes Interpolate(const UndistortMap* topLeft, ptrdiff_t right, ptrdiff_t down,
+                                  PointLanes fraction) {
+  const auto entry = [topLeft](ptrdiff_t offset) {
+    return hn::LoadU(PointTag(), topLeft + offset);
+  };
+  const PointLanes across = hn::Broadcast<0>(fraction);
+  return Lerp(Lerp(entry(0), entry(right), across), Lerp(entry(down), entry(down + right), across),
+              hn::Broadcast<1>(fraction));
+}
+
+/// Walks along a rectified row and gives each pixel's position in the raw image. The homography is
+/// stepped by additions.
+class SourceWalk {
+ public:
+  SourceWalk(const RemapGeometry& geometry, int x, int y) : geometry_(geometry) {
+    const Mat3& h = geometry.homography;
+    numerator_ = PointOf(h[0] * x + h[1] * y + h[2], h[3] * x + h[4] * y + h[5]);
+    denominator_ = hn::Set(PointTag(), h[6] * x + h[7] * y + h[8]);
+  }
+
+  /// Writes the positions of the next `count` pixels.
+  void Next(f64* HWY_RESTRICT positions, int count) {
+    const PointTag d;
+    const Mat3& h = geometry_.homography;
+    const PointLanes numeratorStep = PointOf(h[0], h[3]);
+    const PointLanes denominatorStep = hn::Set(d, h[6]);
+    for (int i = 0; i < count; ++i) {
+      hn::StoreU(numerator_ / denominator_, d, positions + kMapEntryValues * i);
+      numerator_ = numerator_ + numeratorStep;
+      denominator_ = denominator_ + denominatorStep;
+    }
+    LookUp(positions, count);
+  }
+
+ private:
+  void LookUp(f64* HWY_RESTRICT positions, int count) const {
+    const PointTag d;
+    const UndistortMap* const map = geometry_.map;
+    const ptrdiff_t down = kMapEntryValues * geometry_.mapW;
+    const PointLanes last = PointOf(geometry_.mapW - 1, geometry_.mapH - 1);
+    for (f64* position = positions; position < positions + kMapEntryValues * count;
+         position += kMapEntryValues) {
+      const PointLanes at = hn::LoadU(d, position);
+      const auto inside = hn::And(at >= hn::Zero(d), at < last);
+      if (HWY_LIKELY(hn::AllTrue(d, inside))) {
+        const UndistortMap* topLeft = map + static_cast<ptrdiff_t>(position[1]) * down +
+                                      kMapEntryValues * static_cast<ptrdiff_t>(position[0]);
+        hn::StoreU(Interpolate(topLeft, kMapEntryValues, down, at - hn::Trunc(at)), d, position);
+      } else {
+        hn::StoreU(LookUpClamped(position[0], position[1]), d, position);
+      }
+    }
+  }
+
+  /// Beyond the grid both neighbours are the border entry. The fraction still multiplies their
+  /// difference, so a position that is not finite gives NaN, which is outside.
+  PointLanes LookUpClamped(f64 u, f64 v) const {
+    const int width = geometry_.mapW, height = geometry_.mapH;
+    const int column = std::clamp(SaturateCast<int>(u), 0, width - 1);
+    const int row = std::clamp(SaturateCast<int>(v), 0, height - 1);
+    const int right = u >= 0 && column < width - 1 ? kMapEntryValues : 0;
+    const int down = v >= 0 && row < height - 1 ? kMapEntryValues * width : 0;
+    return Interpolate(geometry_.Entry(column, row), right, down, PointOf(u - column, v - row));
+  }
+
+  const RemapGeometry& geometry_;
+  PointLanes numerator_;
+  PointLanes denominator_;
+};
+
+void WriteEntries(RemapLut entries, const f64* positions, int count, int srcW, int srcH) {
+  ForEachVector<f64>(count, [=](auto d, int i) {
+    hn::Vec<decltype(d)> x, y;
+    hn::LoadInterleaved2(d, positions + kMapEntryValues * i, x, y);
+    const SourceCells cells(d, x, y, srcW, srcH);
+    const auto one = hn::Set(d, 1), scale = hn::Set(d, kRemapWeightOne);
+    cells.Store(cells.index, entries.topLeftIndex + i);
+    cells.Store((cells.column + one - x) * scale, entries.leftWeight + i);
+    cells.Store((cells.row + one - y) * scale, entries.topWeight + i);
+  });
+}
+
+}  // namespace
+
+RemapLut RemapLutAt(u8* storage, size_t count) {
+  u16* const weights = reinterpret_cast<u16*>(storage + count * sizeof(u32));
+  return {reinterpret_cast<u32*>(storage), weights, weights + count};
+}
+
+void BuildRemapRow(RemapLut entries, const RemapGeometry& geometry, int x, int y, int count) {
+  const bool onGrid = x >= 0 && x + count <= geometry.mapW && y < geometry.mapH;
+  if (onGrid && geometry.homography == kIdentity3) {
+    WriteEntries(entries, geometry.Entry(x, y), count, geometry.srcW, geometry.srcH);
+    return;
+  }
+  SourceWalk walk(geometry, x, y);
+  for (int first = 0; first < count; first += kWarpSpan) {
+    const int span = std::min(kWarpSpan, count - first);
+    HWY_ALIGN f64 positions[kMapEntryValues * kWarpSpan];
+    walk.Next(positions, span);
+    WriteEntries(entries.From(first), positions, span, geometry.srcW, geometry.srcH);
+  }
+}
+
+RemapLayout::RemapLayout(u16 outW, u32 padMode, u16 padColumns, const u16 rect[4])
+    : region(WarpRegion::Of(rect)),
+      stride(outW + EffectivePadding(padMode, padColumns)),
+      shift(padMode == kPadLeft ? padColumns : 0) {
+  if (padMode == kPadRight && RectRegistry().paddingSide == 1) {
+    region.x0 = std::max<int>(region.x0, outW);
+    region.x1 = std::min(region.x1, stride);
+  }
+}
+
+void Rect_RemapLut_Build(u32* topLeftIndex, u16* leftWeight, u16* topWeight, u16 srcW, u16 srcH,
+                         u16 mapW, u16 mapH, u16 outW, u32 padMode, u16 padColumns, const f64 H[9],
+                         const UndistortMap* map, const u16 rect[4]) {
+  BuildRemapLut({topLeftIndex, leftWeight, topWeight}, {Load<Mat3>(H), map, mapW, mapH, srcW, srcH},
+                {outW, padMode, padColumns, rect}, Threading::kParallel);
+}
+
+void BuildRemapLut(RemapLut lut, const RemapGeometry& geometry, const RemapLayout& layout,
+                   Threading threading) {
+  const WarpRegion& region = layout.region;
+  const auto buildRow = [&](int y) {
+    BuildRemapRow(lut.From(layout.RowStart(y)), geometry, region.x0 - layout.shift, y,
+                  region.Width());
+  };
+  ForEachRow(region, buildRow, threading);
+}
+
+}  // namespace rq
