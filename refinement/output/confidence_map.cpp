@@ -38,16 +38,15 @@ void Ref_ConfidenceLevel_Rows(ConfidenceDisparity16* out, const u16* smoothed, c
                               const u16* preRefine, u32 width, int firstRow, int lastRow,
                               f32 threshold) {
   const f64 levelsPerRatio = static_cast<f32>((kTopLevel - 1) / (1.0 - threshold));
-#pragma omp simd
+  const auto levelOf = [=](u16 a, u16 b) -> ConfidenceLevel {
+    if (a == b) return kTopLevel;
+    const f32 ratio = static_cast<f32>(std::min(a, b)) / static_cast<f32>(std::max(a, b));
+    if (ratio < threshold) return 0;
+    return static_cast<ConfidenceLevel>((ratio - 1.0) * levelsPerRatio + kTopLevel);
+  };
   for (size_t i = Area(width, firstRow); i < Area(width, lastRow); ++i) {
-    const int a = smoothed[i];
-    const int b = preRefine[i];
-    const int bothZero = (a | b) == 0;  // these agree, as 1 and 1 do
-    const f32 ratio =
-        static_cast<f32>(std::min(a, b) + bothZero) / static_cast<f32>(std::max(a, b) + bothZero);
-    const int level = static_cast<int>((ratio - 1.0) * levelsPerRatio + kTopLevel);
-    const int trusted = ratio >= threshold;
-    out[i] = static_cast<u16>(refined[i] + (trusted * level << kConfidenceShift));
+    out[i] =
+        static_cast<u16>(refined[i] + (levelOf(smoothed[i], preRefine[i]) << kConfidenceShift));
   }
 }
 

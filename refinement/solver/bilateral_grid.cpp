@@ -4,14 +4,11 @@
 
 namespace rq {
 
-void Fbs_Grid_SplatF64(const BilateralGrid& grid, FloatMatrix& out, const f64* in) {
-  out.Resize(grid.vertexCount, 1);
-  SplatPixels(grid, out.Elements(), [in](size_t pixel) { return static_cast<f32>(in[pixel]); });
-}
-
 void Fbs_Grid_CountPixels(const BilateralGrid& grid, FloatMatrix& out) {
   out.Resize(grid.vertexCount, 1);
-  SplatPixels(grid, out.Elements(), [](size_t) { return 1.0f; });
+  SplatPixels(
+      grid, [](size_t) { return 1u; },
+      [&](u32 vertex, u32 count) { out[vertex] = static_cast<f32>(count); });
 }
 
 void Fbs_Grid_Blur(const BilateralGrid& grid, FloatMatrix& out, const FloatMatrix& in) {
@@ -37,13 +34,6 @@ void Fbs_Grid_BlurOnes(const BilateralGrid& grid, FloatMatrix& values) {
     values[vertex] =
         values[vertex] * kBlurCentreWeight + static_cast<f32>(NeighbourCount(grid, vertex));
   });
-}
-
-void Fbs_Grid_Slice(const BilateralGrid& grid, FloatMatrix& out, const FloatMatrix& in) {
-  out.Resize(grid.PixelCount(), in.Cols());
-  for (u32 col = 0; col < in.Cols(); ++col) {
-    SlicePixels(grid, out.Column(col).data(), [&](u32 vertex) { return in(vertex, col); });
-  }
 }
 
 }  // namespace rq

@@ -17,7 +17,7 @@ namespace rq {
 enum GridAxis { kGridX, kGridY, kGridLuma, kGridCb, kGridCr, kGridAxes };
 
 /// The blur is [1 2 1] along each axis, so a vertex weighs twice per axis.
-inline constexpr f32 kBlurCentreWeight = 2 * kGridAxes;
+inline constexpr int kBlurCentreWeight = 2 * kGridAxes;
 
 inline constexpr u32 kNoVertex = ~u32{0};
 
@@ -67,38 +67,37 @@ void Fbs_Grid_Build(BilateralGrid& grid, const u8* guide, u32 width, u32 height,
 /// holds each pixel's key without its two spatial digits, and becomes `pixelSlot`.
 void Fbs_Grid_BuildPatterns(BilateralGrid& grid, Buffer<u32> colours, u32 cell);
 
-/// out[v] = the sum of `valueOf(pixel)` over the pixels of vertex v, in pixel order.
-template <typename ValueOf>
-void SplatPixels(const BilateralGrid& grid, Floats out, const ValueOf& valueOf) {
-  // Summing by slot keeps each thread on cache lines of its own.
-  Buffer<f32> slotSums(grid.vertexCount);
+/// Calls `store(vertex, sum)` with the sum of `valueOf(pixel)` over each vertex's pixels, added in
+/// pixel order.
+template <typename ValueOf, typename Store>
+void SplatPixels(const BilateralGrid& grid, const ValueOf& valueOf, const Store& store) {
+  using Sum = decltype(valueOf(size_t{}));
+  Buffer<Sum> slotSums(grid.vertexCount);  // by slot, so that threads share no cache lines
   ParallelFor(0, static_cast<int>(grid.bands.size()), [&](int index) {
     const GridBand band = grid.bands[index];
     const u32* vertices = &grid.slotVertex[band.firstSlot];
-    f32* sums = &slotSums[band.firstSlot];
-    std::fill_n(sums, band.slotCount, 0.0f);
+    Sum* sums = &slotSums[band.firstSlot];
+    std::fill_n(sums, band.slotCount, Sum{});
     for (size_t i = band.firstPixel; i < band.endPixel; ++i) sums[grid.pixelSlot[i]] += valueOf(i);
-    for (u32 slot = 0; slot < band.slotCount; ++slot) out[vertices[slot]] = sums[slot];
+    for (u32 slot = 0; slot < band.slotCount; ++slot) store(vertices[slot], sums[slot]);
   });
 }
 
-/// out[pixel] = `valueOf(vertex of the pixel)`.
-template <typename T, typename ValueOf>
-void SlicePixels(const BilateralGrid& grid, T* out, const ValueOf& valueOf) {
-  Buffer<T> slotValues(grid.vertexCount);
+/// Calls `store(pixel, value)` with `valueOf(vertex)` of each pixel's vertex.
+template <typename ValueOf, typename Store>
+void SlicePixels(const BilateralGrid& grid, const ValueOf& valueOf, const Store& store) {
+  using Value = decltype(valueOf(u32{}));
+  Buffer<Value> slotValues(grid.vertexCount);
   ParallelFor(0, static_cast<int>(grid.bands.size()), [&](int index) {
     const GridBand band = grid.bands[index];
     const u32* vertices = &grid.slotVertex[band.firstSlot];
-    T* values = &slotValues[band.firstSlot];
+    Value* values = &slotValues[band.firstSlot];
     for (u32 slot = 0; slot < band.slotCount; ++slot) values[slot] = valueOf(vertices[slot]);
-    for (size_t i = band.firstPixel; i < band.endPixel; ++i) out[i] = values[grid.pixelSlot[i]];
+    for (size_t i = band.firstPixel; i < band.endPixel; ++i) store(i, values[grid.pixelSlot[i]]);
   });
 }
 
-// Matrices have one row per vertex or per pixel; an `out` is given its shape.
-
-/// Each vertex gets the sum of its pixels' values, each rounded to f32.
-void Fbs_Grid_SplatF64(const BilateralGrid& grid, FloatMatrix& out, const f64* in);
+// Matrices have one row per vertex; an `out` is given its shape.
 
 /// Each vertex gets the number of its pixels.
 void Fbs_Grid_CountPixels(const BilateralGrid& grid, FloatMatrix& out);
@@ -109,9 +108,6 @@ void Fbs_Grid_Blur(const BilateralGrid& grid, FloatMatrix& out, const FloatMatri
 /// Each value is multiplied by 10 and raised by the number of its vertex's neighbours: for a
 /// vector of ones, its blur.
 void Fbs_Grid_BlurOnes(const BilateralGrid& grid, FloatMatrix& values);
-
-/// Each pixel gets the value of its vertex.
-void Fbs_Grid_Slice(const BilateralGrid& grid, FloatMatrix& out, const FloatMatrix& in);
 
 /// The number of neighbours of a vertex.
 inline u32 NeighbourCount(const BilateralGrid& grid, u32 vertex) {

@@ -1,6 +1,7 @@
 #include "refinement/solver/bilateral_solver.h"
 
-#include <utility>
+#include <algorithm>
+#include <array>
 
 #include "refinement/solver/conjugate_gradient.h"
 #include "refinement/solver/vertex_loop.h"
@@ -35,23 +36,15 @@ void WriteSmoothnessRow(const FastBilateralSolver& solver, u32 vertex, SparseMat
 }
 
 /// lambda times the smoothness, plus the vertices' weights on the floored diagonal.
-SparseMatrixF SystemMatrix(const FastBilateralSolver& solver, const FloatMatrix& vertexWeights) {
+SparseMatrixF SystemMatrix(const FastBilateralSolver& solver, const FloatMatrix& weights) {
   SparseMatrixF system;
   Fbs_Solver_SmoothnessMatrix(solver, system);
   system.ScaleInt(static_cast<i32>(solver.params.lambda));
   const auto floor = static_cast<f32>(solver.params.diagMin);
   ForEachVertex(system.outerSize, [&](u32 k) {
-    system.SetCoeff(k, k, std::max(system.Coeff(k, k) + vertexWeights[k], floor));
+    system.SetCoeff(k, k, std::max(system.Coeff(k, k) + weights[k], floor));
   });
   return system;
-}
-
-FloatMatrix SplatWeightedTargets(const BilateralGrid& grid, const u16* target, const f64* weights) {
-  FloatMatrix sums = FloatMatrix::Create(grid.vertexCount, 1);
-  SplatPixels(grid, sums.Elements(), [=](size_t i) {
-    return static_cast<f32>(ScaledTarget(target[i], kTargetScale)) * static_cast<f32>(weights[i]);
-  });
-  return sums;
 }
 
 }  // namespace
@@ -92,26 +85,18 @@ void Fbs_Solver_SmoothnessMatrix(const FastBilateralSolver& solver, SparseMatrix
   out.Transpose(out);
 }
 
-FloatMatrix SolveAtVertices(FastBilateralSolver& solver, const u16* target, const f64* weights) {
+FloatMatrix SolveVertexSystem(FastBilateralSolver& solver, const FloatMatrix& weights,
+                              const FloatMatrix& weightedTargets) {
   Fbs_Bistochastize(solver, kBistochasticSteps);
-  FloatMatrix vertexWeights;
-  Fbs_Grid_SplatF64(*solver.grid, vertexWeights, weights);
-  const FloatMatrix weightedTargets = SplatWeightedTargets(*solver.grid, target, weights);
-
   PcgSolver pcg;
   pcg.maxIterations = solver.params.maxIterations;
   pcg.tolerance = solver.params.tolerance;
-  Fbs_Pcg_Compute(pcg, SystemMatrix(solver, vertexWeights));
+  Fbs_Pcg_Compute(pcg, SystemMatrix(solver, weights));
 
   FloatMatrix solution;
-  weightedTargets.DivElements(solution, vertexWeights);  // each vertex starts at its mean target
+  weightedTargets.DivElements(solution, weights);  // each vertex starts at its mean target
   Fbs_Pcg_Solve(pcg, weightedTargets, solution);
   return solution;
-}
-
-void Fbs_Solver_Solve(FastBilateralSolver& solver, FloatMatrix& out, const u16* target,
-                      const f64* weights) {
-  Fbs_Grid_Slice(*solver.grid, out, SolveAtVertices(solver, target, weights));
 }
 
 }  // namespace rq

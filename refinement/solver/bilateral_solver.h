@@ -2,6 +2,7 @@
 // and is smooth among pixels that are close in position and colour.
 #pragma once
 
+#include "base/arithmetic.h"
 #include "refinement/solver/bilateral_grid.h"
 #include "refinement/solver/float_matrix.h"
 #include "refinement/solver/sparse_matrix.h"
@@ -35,15 +36,47 @@ void Fbs_Bistochastize(FastBilateralSolver& solver, u32 iterations);
 /// out = Dm - Dn x blur x Dn, as columns. Every diagonal entry is stored.
 void Fbs_Solver_SmoothnessMatrix(const FastBilateralSolver& solver, SparseMatrixF& out);
 
-/// The solution at each vertex: y of (lambda (Dm - Dn B Dn) + diag(S w)) y = S (w t), with B the
-/// blur and S the splat. `target` and `weights` hold one value per pixel; weights are positive.
-FloatMatrix SolveAtVertices(FastBilateralSolver& solver, const u16* target, const f64* weights);
-
-/// The same solution at each pixel.
-void Fbs_Solver_Solve(FastBilateralSolver& solver, FloatMatrix& out, const u16* target,
-                      const f64* weights);
-
 /// A target in the solver's units.
 inline f64 ScaledTarget(u16 target, f64 scale) { return target * (1 / scale); }
+
+/// A value of the solution in the units of the targets.
+inline f32 UnscaledSolution(f32 value) { return static_cast<f32>(value * kTargetScale); }
+
+/// The same, rounded and limited to 16 bits.
+inline u16 RoundedSolution(f32 value) { return SaturateCast<u16>(UnscaledSolution(value) + 0.5f); }
+
+/// What a pixel, or all the pixels of a vertex, ask of the solution.
+struct DataTerm {
+  f32 weight;
+  f32 weightedTarget;
+
+  /// The weight must be positive.
+  static DataTerm Of(u16 target, f64 weight) {
+    const auto rounded = static_cast<f32>(weight);
+    return {rounded, static_cast<f32>(ScaledTarget(target, kTargetScale)) * rounded};
+  }
+
+  void operator+=(DataTerm other) {
+    weight += other.weight;
+    weightedTarget += other.weightedTarget;
+  }
+};
+
+/// The solution at each vertex: y of (lambda (Dm - Dn x blur x Dn) + diag(weights)) y =
+/// `weightedTargets`.
+FloatMatrix SolveVertexSystem(FastBilateralSolver& solver, const FloatMatrix& weights,
+                              const FloatMatrix& weightedTargets);
+
+/// The solution at each vertex, for pixels whose `DataTerm` is `termOf(pixel)`.
+template <typename TermOf>
+FloatMatrix SolveAtVertices(FastBilateralSolver& solver, const TermOf& termOf) {
+  FloatMatrix weights = FloatMatrix::Create(solver.grid->vertexCount, 1);
+  FloatMatrix weightedTargets = weights;
+  SplatPixels(*solver.grid, termOf, [&](u32 vertex, DataTerm sum) {
+    weights[vertex] = sum.weight;
+    weightedTargets[vertex] = sum.weightedTarget;
+  });
+  return SolveVertexSystem(solver, weights, weightedTargets);
+}
 
 }  // namespace rq

@@ -1,5 +1,7 @@
 #include "refinement/solver/conjugate_gradient.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <numeric>
 #include <utility>
@@ -30,17 +32,40 @@ struct ResidualSize {
   }
 };
 
+/// The outer vectors of each chunk, sorted by their number of entries. They are so short that a
+/// product taken in any other order spends most of its time on mispredicted ends of loops.
+Buffer<u32> OrderByLength(const SparseMatrixF& matrix) {
+  constexpr u32 kLengths = 16;
+  const auto length = [&](u32 k) {
+    return std::min(matrix.outerIndex[k + 1] - matrix.outerIndex[k], kLengths - 1);
+  };
+  Buffer<u32> order(matrix.outerSize);
+  ForEachVertexChunk(matrix.outerSize, [&](u32 first, u32 last) {
+    std::array<u32, kLengths> next{};
+    for (u32 k = first; k < last; ++k) ++next[length(k)];
+    std::exclusive_scan(next.begin(), next.end(), next.begin(), first);
+    for (u32 k = first; k < last; ++k) order[next[length(k)]++] = k;
+  });
+  return order;
+}
+
 /// The vectors of one solve. Each step is one parallel loop that does all it can to a chunk while
 /// that is in the cache.
 class Descent {
  public:
   Descent(const PcgSolver& pcg, FloatMatrix& x)
-      : pcg_(pcg), x_(x), r_(FloatMatrix::Create(x.Rows(), 1)), z_(r_), p_(r_), ap_(r_) {}
+      : pcg_(pcg),
+        order_(OrderByLength(pcg.matrix)),
+        x_(x),
+        r_(FloatMatrix::Create(x.Rows(), 1)),
+        z_(r_),
+        p_(r_),
+        ap_(r_) {}
 
   /// r = b - A x.
   ResidualSize Start(const FloatMatrix& b) {
     return SumOverChunks([&](Chunk of) {
-      pcg_.matrix.OuterDots(of(r_), x_.Elements(), of.first);
+      Multiply(of, r_, x_);
       Combine(of(r_), of(b), of(r_), std::minus());
       return Precondition(of);
     });
@@ -57,7 +82,7 @@ class Descent {
   /// p . A p.
   f64 Curvature() {
     return SumOverChunks([&](Chunk of) {
-      pcg_.matrix.OuterDots(of(ap_), p_.Elements(), of.first);
+      Multiply(of, ap_, p_);
       return SumOfProducts<f64>(of(p_), of(ap_));
     });
   }
@@ -72,6 +97,13 @@ class Descent {
   }
 
  private:
+  /// out = A in.
+  void Multiply(Chunk of, FloatMatrix& out, const FloatMatrix& in) const {
+    for (u32 i = of.first; i < of.last; ++i) {
+      out[order_[i]] = pcg_.matrix.OuterDot(order_[i], in.Elements());
+    }
+  }
+
   /// z = r / diagonal.
   ResidualSize Precondition(Chunk of) {
     Combine(of(z_), of(pcg_.inverseDiagonal), of(r_), std::multiplies());
@@ -89,6 +121,7 @@ class Descent {
   }
 
   const PcgSolver& pcg_;
+  const Buffer<u32> order_;
   FloatMatrix& x_;
   FloatMatrix r_;   ///< the residual
   FloatMatrix z_;   ///< the preconditioned residual

@@ -5,8 +5,6 @@
 
 namespace rq {
 
-struct FbsParams;
-
 /// How many levels of luma and of chroma share a vertex of the bilateral grid.
 struct GridDivisors {
   u32 luma;
@@ -25,15 +23,6 @@ struct SolverSettings {
 void Fbs_DisparityRefine(const u8* guide, const u8* rgbGuide, u16* disparity, const u8* confidence,
                          u32 width, u32 height, GridDivisors divisors, u32 cell,
                          SolverSettings settings, f64 tolerance);
-
-/// Replaces `target` by the solver's solution for it, rounded and limited to 16 bits. Weights are
-/// positive. With `smooth` the solution passes through the domain-transform filter instead and is
-/// truncated.
-void Fbs_Filter16u(u16* target, const u8* guide, const f64* weights, u32 width, u32 height,
-                   bool smooth, GridDivisors divisors, u32 cell, const FbsParams* params);
-
-/// Planar Y, Cb, Cr to the interleaved RGB that guides the smoothing.
-void Fbs_GuideToRgb(u8* rgb, const u8* guide, u16 width, u16 height);
 
 /// The solver's weight for a level of match confidence.
 f64 ConfidenceWeight(u8 confidence);

@@ -6,7 +6,9 @@
 
 #include "base/arithmetic.h"
 #include "base/parallel.h"
+#include "base/simd.h"
 #include "image/transpose.h"
+#include "image/ycbcr.h"
 
 namespace rq {
 namespace {
@@ -23,7 +25,8 @@ void WriteTransposed(f32* transposed, int length, int count, const WriteRow& wri
   ParallelChunks(0, count, kBandRows, [&](int first, int last) {
     const Plane<f32> band{bands.Mine(), length, last - first};
     for (int y = first; y < last; ++y) writeRow(y, band.Row(y - first));
-    Transpose<f32>(out.Window(first, 0, band.height, length), band, Threading::kSerial);
+    const Plane<f32> columns = out.Window(first, 0, band.height, length);
+    for (int x = 0; x < length; x += kTransposeSide<f32>) TransposeStrip<f32>(columns, band, x);
   });
 }
 
@@ -39,12 +42,31 @@ void FilterRowsAndTranspose(f32* transposed, const f32* image, const f32* coord,
   });
 }
 
+/// The first index from `index` on at which the ascending `coord` reaches `limit`, or `length`.
+/// Counting lanes spares a branch per step, which no predictor gets right on a photograph.
+HWY_INLINE size_t SkipBelow(f32 limit, const f32* coord, size_t index, size_t length) {
+  const hn::ScalableTag<f32> d;
+  while (index + hn::Lanes(d) <= length) {
+    const size_t below = hn::CountTrue(d, hn::Lt(hn::LoadU(d, coord + index), hn::Set(d, limit)));
+    index += below;
+    if (below < hn::Lanes(d)) return index;
+  }
+  while (index < length && coord[index] < limit) ++index;
+  return index;
+}
+
 /// Turns colour changes into steps of the stretched coordinate.
 void Stretch(f32* changes, u32 count, f32 ratio) {
   for (u32 i = 0; i < count; ++i) changes[i] = std::fma(ratio, changes[i], 1.0f);
 }
 
 }  // namespace
+
+void DomainTransformFilter::Follow(const u8* guide, u32 width, u32 height) {
+  hCoord = Buffer<f32>(Area(width, height));
+  vCoord = Buffer<f32>(Area(width, height));
+  Dtf_DomainCoords_Build(guide, width, height, hCoord.data(), vCoord.data(), Ratio());
+}
 
 f32 DomainTransformFilter::Ratio() const { return sigmaS / sigmaR * (1.0f / 255); }
 
@@ -57,16 +79,8 @@ f32 DomainTransformFilter::Radius(int iteration) const {
 
 DomainTransformFilter Dtf_Prepare(const u8* guide, u32 width, u32 height) {
   DomainTransformFilter filter;
-  Dtf_PrepareWith(filter, guide, width, height, filter.iterations, filter.sigmaR, filter.sigmaS);
+  filter.Follow(guide, width, height);
   return filter;
-}
-
-void Dtf_PrepareWith(DomainTransformFilter& filter, const u8* guide, u32 width, u32 height,
-                     i32 iterations, f32 sigmaR, f32 sigmaS) {
-  const size_t pixels = Area(width, height);
-  filter = {sigmaS, sigmaR, iterations, Buffer<f32>(pixels), Buffer<f32>(pixels)};
-  Dtf_DomainCoords_Build(guide, width, height, filter.hCoord.data(), filter.vCoord.data(),
-                         filter.Ratio());
 }
 
 void Dtf_Apply(f32* image, u32 width, u32 height, const DomainTransformFilter& filter) {
@@ -102,19 +116,17 @@ void Dtf_DomainCoords_BuildN(const u8* guide, u32 width, u32 height, u32 channel
 
 void Dtf_DomainCoords_Build(const u8* guide, u32 width, u32 height, f32* hCoord, f32* vCoord,
                             f32 ratio) {
-  Dtf_DomainCoords_BuildN(guide, width, height, kColourPlanes, hCoord, vCoord, ratio);
+  Dtf_DomainCoords_BuildN(guide, width, height, kRgbChannels, hCoord, vCoord, ratio);
 }
 
 void Dtf_BoxBounds_Rows(const f32* coord, DtfBoxBounds* bounds, u32 rowLength, u32 rowCount,
                         f32 radius) {
   for (u32 y = 0; y < rowCount; ++y, coord += rowLength, bounds += rowLength) {
-    u32 start = 0;
-    u32 end = 0;
+    size_t start = 0;
+    size_t end = 0;
     for (u32 x = 0; x < rowLength; ++x) {
-      const f32 low = coord[x] - radius;
-      const f32 high = coord[x] + radius;
-      while (start + 1 < rowLength && coord[start] < low) ++start;
-      while (end < rowLength && coord[end] < high) ++end;
+      start = SkipBelow(coord[x] - radius, coord, start, rowLength);
+      end = SkipBelow(coord[x] + radius, coord, end, rowLength);
       bounds[x] = {static_cast<u16>(end), static_cast<u16>(start)};
     }
   }

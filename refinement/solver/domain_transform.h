@@ -21,18 +21,16 @@ struct DomainTransformFilter {
   Buffer<f32> hCoord;  ///< the stretched coordinates along each row
   Buffer<f32> vCoord;  ///< and along each column, transposed
 
+  /// Builds the coordinates from a guide of three interleaved bytes per pixel.
+  void Follow(const u8* guide, u32 width, u32 height);
   /// How far one step of a guide sample stretches the coordinates.
   f32 Ratio() const;
   /// The radius of an iteration's box, which halves from one to the next.
   f32 Radius(int iteration) const;
 };
 
-/// A filter with the default settings for a guide of three interleaved bytes per pixel.
+/// A filter with the default settings that follows `guide`.
 DomainTransformFilter Dtf_Prepare(const u8* guide, u32 width, u32 height);
-
-/// Gives `filter` these settings and prepares it for such a guide.
-void Dtf_PrepareWith(DomainTransformFilter& filter, const u8* guide, u32 width, u32 height,
-                     i32 iterations, f32 sigmaR, f32 sigmaS);
 
 /// Filters an image of the guide's size in place.
 void Dtf_Apply(f32* image, u32 width, u32 height, const DomainTransformFilter& filter);

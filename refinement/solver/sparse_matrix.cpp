@@ -1,7 +1,6 @@
 #include "refinement/solver/sparse_matrix.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace rq {
@@ -77,17 +76,6 @@ void SparseMatrixF::Transpose(SparseMatrixF& out) const {
     transposed.storage.values[next[inner]++] = storage.values[p];
   });
   out = std::move(transposed);
-}
-
-void SparseMatrixF::OuterDots(Floats out, ConstFloats in, u32 first) const {
-  const u32* starts = outerIndex.data() + first;
-  const u32* indices = storage.indices.data();
-  const f32* values = storage.values.data();
-  for (size_t k = 0; k < out.size(); ++k) {
-    f32 dot = 0;
-    for (u32 p = starts[k]; p < starts[k + 1]; ++p) dot = std::fma(values[p], in[indices[p]], dot);
-    out[k] = dot;
-  }
 }
 
 }  // namespace rq

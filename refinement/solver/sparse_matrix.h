@@ -1,6 +1,7 @@
 // The solver's sparse matrix.
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "refinement/solver/float_matrix.h"
@@ -30,8 +31,14 @@ struct SparseMatrixF : CompressedSparse<SparseStorage> {
   void CollapseDuplicates();
   /// out = the same entries with outer and inner index exchanged.
   void Transpose(SparseMatrixF& out) const;
-  /// The dots with `in` of the `out.size()` outer vectors from `first` on.
-  void OuterDots(Floats out, ConstFloats in, u32 first) const;
+  /// The dot of one outer vector, fused and in storage order.
+  f32 OuterDot(u32 outer, ConstFloats in) const {
+    f32 dot = 0;
+    for (size_t p = outerIndex[outer]; p < outerIndex[outer + 1]; ++p) {
+      dot = std::fma(storage.values[p], in[storage.indices[p]], dot);
+    }
+    return dot;
+  }
 
   // No frame needs the rest. These are defined in variants/sparse_building.cpp:
 
