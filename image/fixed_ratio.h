@@ -103,6 +103,18 @@ class FixedRatioRowRule {
   int firstPeriod_;
 };
 
+/// Makes the rows [first, last) of `dst` from boxes of `kSide` x `kSide` samples, `kSide` a power
+/// of two. `line` is scratch for one source row.
+template <int kSide, int kPitch = 1, typename T>
+void ShrinkBoxRows(Plane<T> dst, Plane<const T> src, T* line, int first, int last) {
+  std::array<u16, kSide> weights;
+  weights.fill(kResizeOne / kSide);
+  for (int y = first; y < last; ++y) {
+    BlendRows<kPitch>(line, src, {kSide * y, weights});
+    PeriodTable<kSide, 1>::template Apply<kPitch>(dst.Row(y), line, 0, dst.width);
+  }
+}
+
 /// Whether both axes change in the ratio `sources` : `outputs`.
 template <typename Out, typename In>
 bool HasRatio(Plane<Out> dst, Plane<In> src, i64 sources, i64 outputs) {

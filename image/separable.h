@@ -61,6 +61,17 @@ void BlendRows(Out* __restrict line, Plane<const In> src, Taps taps, Finish fini
   }
 }
 
+/// `BlendRows` as a column rule.
+template <int kPitch = 1, typename Finish = RoundWeightedSum>
+struct BlendingColumnRule {
+  Finish finish = {};
+
+  template <typename Out, typename In>
+  void operator()(Out* line, Plane<const In> src, Taps taps) const {
+    BlendRows<kPitch>(line, src, taps, finish);
+  }
+};
+
 /// One output of the horizontal pass.
 template <typename T>
 T BlendSamples(const T* line, Taps taps) {
@@ -114,18 +125,18 @@ bool CanResize(Plane<Out> dst, Plane<In> src) {
   return std::min({dst.width, dst.height, src.width, src.height}) > 0;
 }
 
-/// Both passes over a whole plane; `CanResize` holds. `rowRule(dstRow, line)` is the horizontal
-/// one.
-template <int kPitch = 1, typename Out, typename In, typename RowRule,
-          typename Finish = RoundWeightedSum>
+/// Both passes over a whole plane; `CanResize` holds. `columnRule(line, src, taps)` is the vertical
+/// one and `rowRule(dstRow, line)` the horizontal one.
+template <typename Out, typename In, typename RowRule, typename ColumnRule = BlendingColumnRule<>>
 void ResampleSeparably(Plane<Out> dst, Plane<const In> src, const ResizeAxis& vertical,
-                       const RowRule& rowRule, Threading threading, Finish finish = {}) {
+                       const RowRule& rowRule, Threading threading,
+                       const ColumnRule& columnRule = {}) {
   const AxisTaps rowTaps(vertical, src.height, dst.height);
   ThreadScratch<Out> lines(src.width);
   const auto band = [&](int first, int last) {
     Out* line = lines.Mine();
     for (int y = first; y < last; ++y) {
-      BlendRows<kPitch>(line, src, rowTaps[y], finish);
+      columnRule(line, src, rowTaps[y]);
       rowRule(dst.Row(y), line);
     }
   };

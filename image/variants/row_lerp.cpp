@@ -3,7 +3,6 @@
 #include "image/separable.h"
 
 namespace rq {
-namespace {
 
 ResizeAxis LinearAxis(i32 step, i32 den, i32 stepRem, i32 phase, i32 phaseRem) {
   return {.enlarge = 1,
@@ -13,8 +12,6 @@ ResizeAxis LinearAxis(i32 step, i32 den, i32 stepRem, i32 phase, i32 phaseRem) {
           .den = den,
           .phaseRem = phaseRem};
 }
-
-}  // namespace
 
 void Img_RowLerp16u(u16* dst, const u16* src, i32 step, i32 den, i32 stepRem, i32 phase,
                     i32 phaseRem, i32 count, i32 srcLen) {

@@ -3,8 +3,12 @@
 #pragma once
 
 #include "base/types.h"
+#include "image/resize_params.h"
 
 namespace rq {
+
+/// The enlarging axis that has these five numbers.
+ResizeAxis LinearAxis(i32 step, i32 den, i32 stepRem, i32 phase, i32 phaseRem);
 
 void Img_RowLerp16u(u16* dst, const u16* src, i32 step, i32 den, i32 stepRem, i32 phase,
                     i32 phaseRem, i32 count, i32 srcLen);

@@ -8,7 +8,6 @@ namespace rq {
 namespace {
 
 constexpr int kBoxSide = 4;
-constexpr u16 kBoxWeights[kBoxSide] = {64, 64, 64, 64};
 
 }  // namespace
 
@@ -19,11 +18,7 @@ void Img_Shrink5to4x8u(u8* dst, const u8* src, i32 srcW, i32 /*srcH*/, i32 dstW,
 void Img_Shrink4to1x8uBody(const Shrink4to1Job* job, int first, int last) {
   const Plane8 dst{job->dst, job->dstW, job->dstH};
   const ConstPlane8 src{job->src, job->srcW, kBoxSide * job->dstH};
-  u8* line = job->rows->Mine();
-  for (int y = first; y < last; ++y) {
-    BlendRows(line, src, {kBoxSide * y, kBoxWeights});
-    PeriodTable<kBoxSide, 1>::Apply(dst.Row(y), line, 0, dst.width);
-  }
+  ShrinkBoxRows<kBoxSide>(dst, src, job->rows->Mine(), first, last);
 }
 
 void Img_Downscale4x8u(u8* dst, const u8* src, u32 srcW, u32 srcH, u32 dstW, u32 dstH) {
