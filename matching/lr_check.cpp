@@ -1,15 +1,13 @@
 #include "matching/lr_check.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
-#include "base/parallel.h"
-#include "matching/params.h"
+#include "matching/volume.h"
 
 namespace rq {
 namespace {
-
-constexpr int kRowsPerTask = 16;
 
 /// The signed whole disparities that a map value stands for.
 struct WholeDisparity {
@@ -48,19 +46,18 @@ void RejectInconsistent(u16* out, u8* mask, const u16* mapL, const u16* mapR, u8
   const WholeDisparity* whole = table.data();
   const int width = Sm_Params_Get()->width;
   const int sign = signFlag == kMatchAtMinusDisparity ? -1 : 1;
-  ParallelChunks(0, Sm_Params_Get()->height, kRowsPerTask, [&](int first, int last) {
-    for (size_t row = Area(width, first); row < Area(width, last); row += width) {
-      for (int x = 0; x < width; ++x) {
-        const auto partnerAt = [&](int disparity) {
-          const int column = x + sign * disparity;
-          const bool inside = column >= 0 && column < width;
-          return Partner{inside, whole[mapR[row + (inside ? column : x)]]};
-        };
-        const u16 value = mapL[row + x];
-        const int rejected = passes(whole[value], partnerAt) ? 0 : 1;
-        out[row + x] = value + rejected * (kDispNone - value);
-        mask[row + x] += rejected * (1 - mask[row + x]);
-      }
+  ForEachRow([&](int y) {
+    const size_t row = Area(width, y);
+    for (int x = 0; x < width; ++x) {
+      const auto partnerAt = [&](int disparity) {
+        const int column = x + sign * disparity;
+        const bool inside = column >= 0 && column < width;
+        return Partner{inside, whole[mapR[row + (inside ? column : x)]]};
+      };
+      const u16 value = mapL[row + x];
+      const int rejected = passes(whole[value], partnerAt) ? 0 : 1;
+      out[row + x] = value + rejected * (kDispNone - value);
+      mask[row + x] += rejected * (1 - mask[row + x]);
     }
   });
 }

@@ -1,0 +1,158 @@
+#include "matching/sgm_sweep.h"
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
+
+#include "matching/lanes.h"
+#include "matching/volume.h"
+
+namespace rq {
+namespace {
+
+using Tag = CostTag<u16>;
+constexpr int kLanes = hn::MaxLanes(Tag());
+constexpr size_t kMaxFronts = 8;
+
+// A pixel's costs are padded to whole vectors, with a cost so high that no path goes that way. A
+// state also has guards on both sides, which stand in for the end indexes' missing neighbours.
+constexpr u16 kPaddingCost = 0x8000;
+constexpr u16 kGuardCost = 0xFFFF;
+
+int PaddedCount() { return RoundUp(Sm_Params_Get()->dispCount, kLanes); }
+
+/// The states of a front. A path keeps its state from row to row, and the one that enters at the
+/// side takes over from the one that has left, so they form a ring.
+Plane16 StatesIn(Buffer<u16>& storage) {
+  const int stride = PaddedCount() + kLanes;
+  return {storage.data() + kLanes, PaddedCount(), static_cast<int>(storage.size() / stride),
+          stride};
+}
+
+/// With all of its state 0 a path has no preference, and its next costs are the matching costs.
+void StartPath(Plane16 states, int path) { std::fill_n(states.Row(path), states.width, 0); }
+
+/// A front on its way along a row.
+struct Cursor {
+  u16* state;
+  u16* ringBegin;
+  u16* ringEnd;
+  const SgmPenalty* penalties;
+  bool leftward;
+};
+
+template <int kVectors>
+HWY_INLINE void StepPath(u16* state, const u16* costs, u16* sums, const SgmPenalty& penalty) {
+  const Tag d;
+  const auto p1 = hn::Set(d, penalty.p1);
+  const auto p2 = hn::Set(d, penalty.p2);
+  hn::Vec<Tag> path[kVectors];
+  auto least = hn::Set(d, kGuardCost);
+  for (int i = 0; i < kVectors; ++i) {
+    const u16* previous = state + i * kLanes;
+    const auto stayOrJump = hn::Min(hn::Load(d, previous), p2);
+    const auto neighbour = hn::Min(hn::LoadU(d, previous - 1), hn::LoadU(d, previous + 1));
+    path[i] = hn::Add(hn::Load(d, costs + i * kLanes),
+                      hn::Min(stayOrJump, hn::SaturatedAdd(neighbour, p1)));
+    least = i == 0 ? path[i] : hn::Min(least, path[i]);
+  }
+  least = LeastLane(d, least);
+  for (int i = 0; i < kVectors; ++i) {
+    hn::Store(hn::Sub(path[i], least), d, state + i * kLanes);
+    hn::Store(hn::Add(hn::Load(d, sums + i * kLanes), path[i]), d, sums + i * kLanes);
+  }
+}
+
+/// Each step of a horizontal path waits for the one before it. Taking the directions in turn gives
+/// the processor other work meanwhile.
+template <int kVectors>
+void StepRow(std::span<Cursor> cursors, const u16* costs, u16* sums, int width) {
+  constexpr ptrdiff_t kCount = kVectors * kLanes;
+  for (int step = 0; step < width; ++step) {
+    for (Cursor& cursor : cursors) {
+      const int x = cursor.leftward ? width - 1 - step : step;
+      u16* state = cursor.state;
+      u16* next = state + kCount + kLanes;
+      cursor.state = next == cursor.ringEnd ? cursor.ringBegin : next;
+      StepPath<kVectors>(state, costs + x * kCount, sums + x * kCount, cursor.penalties[x]);
+    }
+  }
+}
+
+/// `StepRow` for every number of vectors, from 1 on: a pixel's costs then stay in registers.
+template <int... kIndex>
+constexpr auto RowKernels(std::integer_sequence<int, kIndex...>) {
+  return std::array{StepRow<kIndex + 1>...};
+}
+constexpr auto kRowKernels = RowKernels(std::make_integer_sequence<int, kMaxDispCount / kLanes>());
+
+Cursor EnterRow(Plane16 states, Travel travel, const SgmPenalty* penalties, int y) {
+  const int paths = states.height;
+  const int first = ((-travel.dx * travel.dy * y) % paths + paths) % paths;
+  if (travel.dx != 0) StartPath(states, travel.dx > 0 ? first : (first + paths - 1) % paths);
+  return {states.Row(first), states.Row(0), states.Row(paths), penalties,
+          travel.dy == 0 && travel.dx < 0};
+}
+
+template <typename Cost>
+void PadCosts(u16* padded, Plane<const Cost> costs) {
+  const int count = PaddedCount();
+  if (count == costs.width) {
+    std::copy_n(costs.data, Area(count, costs.height), padded);
+    return;
+  }
+  for (int x = 0; x < costs.height; ++x) {
+    std::copy_n(costs.Row(x), costs.width, padded + Area(count, x));
+  }
+}
+
+}  // namespace
+
+PathFront::PathFront(SgmDirection direction, PenaltyRows penalties)
+    : travel_(TravelOf(direction)),
+      penalties_(std::move(penalties)),
+      states_(Area(PaddedCount() + kLanes, travel_.dy == 0 ? 1 : Sm_Params_Get()->width) + kLanes) {
+  std::fill(states_.begin(), states_.end(), kGuardCost);
+  const Plane16 states = StatesIn(states_);
+  for (int path = 0; path < states.height; ++path) StartPath(states, path);
+}
+
+PathFront::PathFront(const PathFront& other)
+    : travel_(other.travel_),
+      penalties_(other.penalties_),
+      states_(Buffer<u16>::CopyOf(other.states_.data(), other.states_.size())) {}
+
+SgmSweep::SgmSweep(std::vector<PathFront> fronts)
+    : fronts_(std::move(fronts)),
+      costs_(Area(PaddedCount(), Sm_Params_Get()->width)),
+      sums_(costs_.size()),
+      penalties_(Area(Sm_Params_Get()->width, fronts_.size())) {
+  std::fill(costs_.begin(), costs_.end(), kPaddingCost);
+}
+
+ConstPlane16 SgmSweep::Advance(const u8* volume, int y) {
+  PadCosts(costs_.data(), CostsOfRow(volume, y));
+  return AdvanceFronts(y);
+}
+
+ConstPlane16 SgmSweep::Advance(const u16* volume, int y) {
+  PadCosts(costs_.data(), CostsOfRow(volume, y));
+  return AdvanceFronts(y);
+}
+
+ConstPlane16 SgmSweep::AdvanceFronts(int y) {
+  const int width = Sm_Params_Get()->width;
+  std::array<Cursor, kMaxFronts> cursors;
+  for (size_t i = 0; i < fronts_.size(); ++i) {
+    SgmPenalty* penalties = &penalties_[i * width];
+    fronts_[i].penalties_(penalties, y);
+    cursors[i] = EnterRow(StatesIn(fronts_[i].states_), fronts_[i].travel_, penalties, y);
+  }
+  std::fill(sums_.begin(), sums_.end(), 0);
+  kRowKernels[PaddedCount() / kLanes - 1]({cursors.data(), fronts_.size()}, costs_.data(),
+                                          sums_.data(), width);
+  return {sums_.data(), Sm_Params_Get()->dispCount, width, PaddedCount()};
+}
+
+}  // namespace rq
