@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "calibration/records.h"
 
@@ -19,12 +20,16 @@ inline constexpr u32 kSlotPrefixOffset = 1;
 
 constexpr u32 SlotSize(u32 recordSize) { return kSlotLeadSize + recordSize; }
 
+constexpr u32 SlotRecordOffset(u32 recordSize, u32 index) {
+  return index * SlotSize(recordSize) + kSlotLeadSize;
+}
+
 constexpr u32 BlobSize(u32 recordSize, u32 records) {
   return kBlobHeaderSize + records * SlotSize(recordSize);
 }
 
 constexpr u32 BlobRecordOffset(u32 recordSize, u32 index) {
-  return BlobSize(recordSize, index) + kSlotLeadSize;
+  return kBlobHeaderSize + SlotRecordOffset(recordSize, index);
 }
 
 // The sizes that calibration data can have. They alone tell the forms apart.
@@ -41,6 +46,27 @@ inline constexpr u32 kModuleBlock1488Size = 2080;  ///< a `CalibRecord1488`, the
 
 static_assert(kBlob464Size == 1403 && kDoubleBlob464Size == 2801 && kBlob512Size == 1547);
 
+/// The form of the records in data of `size` bytes, if there is such data.
+constexpr std::optional<RecordType> RecordTypeOfSize(u32 size) {
+  switch (size) {
+    case kRecord464Size:
+    case kPadded464Size:
+    case kBlob464Size:
+    case kDoubleBlob464Size:
+      return kRecordType464;
+    case kRecord512Size:
+    case kPadded512Size:
+    case kBlob512Size:
+    case kModuleBlock512Size:
+      return kRecordType512;
+    case kRecord1488Size:
+    case kModuleBlock1488Size:
+      return kRecordType1488;
+    default:
+      return std::nullopt;
+  }
+}
+
 /// Whether data of `size` bytes is one record, with or without two bytes after it.
 template <typename Record>
 constexpr bool IsSingleRecord(u32 size) {
@@ -53,10 +79,16 @@ using CalibBlob = std::array<u8, kBlob512Size>;
 /// Room for either module block.
 using ModuleBlock = std::array<u8, kModuleBlock1488Size>;
 
+/// Record `index` of a run of slots.
+template <typename Record>
+Record LoadSlotRecord(const u8* slots, u32 index) {
+  return LoadRecord<Record>(slots + SlotRecordOffset(sizeof(Record), index));
+}
+
 /// Record `index` of a container.
 template <typename Record>
 Record LoadBlobRecord(const u8* blob, u32 index) {
-  return LoadRecord<Record>(blob + BlobRecordOffset(sizeof(Record), index));
+  return LoadSlotRecord<Record>(blob + kBlobHeaderSize, index);
 }
 
 template <typename Record>

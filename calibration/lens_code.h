@@ -13,8 +13,11 @@ using FocusModels = std::array<FocusModel, kFocusDistances>;
 /// The actuator code that focuses a thin lens at `objectDistance`, truncated.
 i64 LensCodeOf(const FocusModel& focus);
 
+/// The three object distances, each with the lens and the actuator of the first model.
+FocusModels WithFirstLens(const FocusModels& models);
+
 /// The index of the object distance whose lens code is nearest to `lensCode`, the first of equals.
-/// The lens and its actuator are those of the first model.
+/// The codes are those of `WithFirstLens(models)`.
 u32 NearestByLensCode(const FocusModels& models, i32 lensCode);
 
 }  // namespace rq

@@ -51,7 +51,7 @@ RecordSet<CalibRecord512> DeriveRecords(const CalibRecord1488& source, u32 layou
 u32 Cal_RecordRead(u8* outRecord, u32* outSize, u32* outType, u32* outIndex, const u8* data,
                    u32 dataSize, const u8* dump, u32 dumpLen, u32 reserved, u32 layoutIndex,
                    i32 lensCode, i32 indexOverride) {
-  if ((!data && dataSize != 0) || (!dump && dumpLen != 0)) return kCalErrNoInput;
+  if (!IsUsableInput(data, dataSize, dump, dumpLen)) return kCalErrNoInput;
 
   ModuleBlock block;
   if (dataSize == 0) {
@@ -59,28 +59,20 @@ u32 Cal_RecordRead(u8* outRecord, u32* outSize, u32* outType, u32* outIndex, con
     data = block.data();
   }
 
-  switch (dataSize) {
-    case kRecord464Size:
-    case kPadded464Size:
-    case kBlob464Size:
-    case kDoubleBlob464Size:
-      return Cal_ReadType1(outRecord, outSize, outType, outIndex, data, dataSize, lensCode,
-                           indexOverride);
-    case kRecord512Size:
-    case kPadded512Size:
-    case kBlob512Size:
-    case kModuleBlock512Size:
-      return Cal_ReadType3(outRecord, outSize, outType, outIndex, data, dataSize, dump, dumpLen,
-                           lensCode, indexOverride);
-    case kRecord1488Size:
-    case kModuleBlock1488Size:
-      *outSize = kRecord512Size;
-      *outType = kRecordType1488;
-      return Cal_ReadType4(outRecord, outIndex, data, dump, dumpLen, reserved, layoutIndex,
-                           lensCode, indexOverride);
-    default:
-      return kCalErrSize;
+  const std::optional<RecordType> type = RecordTypeOfSize(dataSize);
+  if (!type) return kCalErrSize;
+  if (type == kRecordType464) {
+    return Cal_ReadType1(outRecord, outSize, outType, outIndex, data, dataSize, lensCode,
+                         indexOverride);
   }
+  if (type == kRecordType512) {
+    return Cal_ReadType3(outRecord, outSize, outType, outIndex, data, dataSize, dump, dumpLen,
+                         lensCode, indexOverride);
+  }
+  *outSize = kRecord512Size;
+  *outType = kRecordType1488;
+  return Cal_ReadType4(outRecord, outIndex, data, dump, dumpLen, reserved, layoutIndex, lensCode,
+                       indexOverride);
 }
 
 u32 Cal_ReadType1(u8* outRecord, u32* outSize, u32* outType, u32* outIndex, const u8* data,
@@ -90,7 +82,8 @@ u32 Cal_ReadType1(u8* outRecord, u32* outSize, u32* outType, u32* outIndex, cons
     StoreRecord(outRecord, LoadRecord<CalibRecord464>(data));
   } else {
     if (size != kBlob464Size && size != kDoubleBlob464Size) return kCalErrSize;
-    const FocusModels models = MainFocusModels(LoadRecordSet<CalibRecord464>(data));
+    const FocusModels models =
+        MainFocusModels(LoadRecordSet<CalibRecord464>(data + kBlobHeaderSize));
     const u32 count = size / SlotSize(kRecord464Size);
     if (const u32 code = ChooseRecord(outIndex, models, count, lensCode, indexOverride)) {
       return code;
@@ -128,7 +121,7 @@ u32 Cal_ReadType4(u8* outRecord, u32* outIndex, const u8* data, const u8* dump, 
   if (!data) {
     u32 size = 0;
     if (const u32 code = ReadModuleBlock(block, &size, dump, dumpLen)) return code;
-    if (size != kRecord1488Size && size != kModuleBlock1488Size) return kCalErrExtractSize;
+    if (RecordTypeOfSize(size) != kRecordType1488) return kCalErrExtractSize;
     data = block.data();
   }
   const auto records = DeriveRecords(LoadRecord<CalibRecord1488>(data), layoutIndex);

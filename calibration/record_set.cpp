@@ -2,6 +2,11 @@
 
 namespace rq {
 
+bool IsUsableInput(const u8* data, u32 dataSize, const u8* dump, u32 dumpLen) {
+  if (dataSize == 0) return dump != nullptr;
+  return data && (dump || dumpLen == 0);
+}
+
 u32 CheckHeader(const CalibRecord512& record) {
   if (record.cameraCount < kCameraCount) return kCalErrCount;
   if (record.mainOrientation != record.camera1Orientation &&
@@ -15,7 +20,7 @@ u32 CheckHeader(const CalibRecord512& record) {
 
 u32 LoadRecords512(RecordSet<CalibRecord512>* records, const u8* data, u32 size) {
   if (size != kBlob512Size && size != kModuleBlock512Size) return kCalErrSize;
-  *records = LoadRecordSet<CalibRecord512>(data);
+  *records = LoadRecordSet<CalibRecord512>(data + kBlobHeaderSize);
   if (size == kBlob512Size) return 0;
   for (const CalibRecord512& record : *records) {
     if (const u32 code = CheckHeader(record)) return code;

@@ -15,17 +15,20 @@ inline constexpr i32 kChooseByLensCode = -1;
 template <typename Record>
 using RecordSet = std::array<Record, kFocusDistances>;
 
-/// The first three records of a container or of a 1643-byte module block.
+/// The first three records of a run of slots.
 template <typename Record>
-RecordSet<Record> LoadRecordSet(const u8* blob) {
-  return {LoadBlobRecord<Record>(blob, 0), LoadBlobRecord<Record>(blob, 1),
-          LoadBlobRecord<Record>(blob, 2)};
+RecordSet<Record> LoadRecordSet(const u8* slots) {
+  return {LoadSlotRecord<Record>(slots, 0), LoadSlotRecord<Record>(slots, 1),
+          LoadSlotRecord<Record>(slots, 2)};
 }
 
 template <typename Record>
 FocusModels MainFocusModels(const RecordSet<Record>& records) {
   return {FocusOf(records[0].camera2), FocusOf(records[1].camera2), FocusOf(records[2].camera2)};
 }
+
+/// Whether there is data or a dump, and no length comes with a null pointer.
+bool IsUsableInput(const u8* data, u32 dataSize, const u8* dump, u32 dumpLen);
 
 /// 0, or the code of the first thing that is wrong with the camera count and the orientations.
 u32 CheckHeader(const CalibRecord512& record);

@@ -62,7 +62,7 @@ Scene StandardScene() {
   scene.panels.push_back(FacingPanel({0, 0, 75}, kEndless, kEndless, {0, -20, 0}, bricks));
   scene.panels.push_back(FacingPanel({0, kTableTop, 0}, kEndless, kEndless, {90, 20, 0}, planks));
   AddBox(scene, -17, 46, {12, 24, 12}, 25, blue);
-  AddBox(scene, 15.5, 35, {7, 7.5, 7}, -12, green);
+  AddBox(scene, 15, 36.5, {7, 7.5, 7}, -12, green);
   AddBall(scene, 8, 56, 11, violet);
   AddBall(scene, -5, 31, 5.5, red);
   AddBall(scene, 5.5, 26.5, 2.8, yellow);
