@@ -43,7 +43,7 @@ struct BackWarp {
     });
   }
 
-  size_t Start(int y) const { return Area(width, y) + region.x0; }
+  size_t Start(int y) const { return region.RowStart(y, width); }
 
   UndistortMap* KeptPositions(int y) const {
     return reinterpret_cast<UndistortMap*>(kept + kMapEntryBytes * Area(width, y));

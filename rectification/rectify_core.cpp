@@ -29,10 +29,7 @@ class WorkArea {
     const RectMapRegistry& registry = RectRegistry();
     const size_t bytes = mapBytes + kRemapEntryBytes * tableEntries;
     if (registry.workBuffer) {
-      const size_t camera1Bytes =
-          registry.MapBytes(kCamera1) +
-          kRemapEntryBytes * Area(registry.outputWidth + padColumns, registry.outputHeight);
-      const size_t offset = camera == kCamera1 ? 0 : camera1Bytes;
+      const size_t offset = camera == kCamera1 ? 0 : registry.WorkAreaBytes(kCamera1, padColumns);
       if (offset + bytes <= registry.workSize) start_ = registry.workBuffer + offset;
     } else if (registry.extraBuffer) {
       start_ = registry.extraBuffer;
@@ -111,7 +108,7 @@ u32 Rect_RectifyCore(u8* out, const CalibRecord512* record, const LensDistortion
   const WorkArea area(camera, layout.stride - outW, MapBytesOf(*params), Area(layout.stride, outH));
   const bool sizesFit = srcW >= 2 && srcH >= 2 && MapBytesOf(*params) != 0 && area.Fits() &&
                         std::in_range<u16>(layout.stride) &&
-                        layout.region.LiesIn(layout.stride, outH);
+                        WarpRegion::Of(rect).LiesIn(layout.stride, outH);
   if (!sizesFit) return kRectErrBadSize;
   if (!area.OutlivesCall() && !(IsRebuilt(rebuildMap) && IsRebuilt(rebuildLut)))
     return kRectErrNull;
@@ -129,10 +126,14 @@ u32 Rect_RectifyCore(u8* out, const CalibRecord512* record, const LensDistortion
     return 0;
   }
   const RemapLut lut = area.Table();
-  if (rebuildLut == kRebuild) BuildRemapLut(lut, geometry, layout, Threading::kParallel);
+  if (rebuildLut == kRebuild) {
+    Rect_RemapLut_Build(lut.topLeftIndex, lut.leftWeight, lut.topWeight, srcW, srcH,
+                        params->mapWidth, params->mapHeight, outW, padMode, padColumns,
+                        homography.data(), geometry.map, rect);
+  }
   for (int p = pairs.first; p < pairs.last; ++p) {
-    RemapPlane(pairs.out.Channel(p).data, pairs.in.Channel(p).data, srcW, lut.Const(),
-               layout.stride, layout.region, Threading::kParallel);
+    Rect_Remap8u(pairs.out.Channel(p).data, pairs.in.Channel(p).data, lut.topLeftIndex,
+                 lut.leftWeight, lut.topWeight, srcW, srcH, layout.stride, outH, rect);
   }
   return 0;
 }

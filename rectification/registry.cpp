@@ -16,6 +16,10 @@ size_t RectMapRegistry::MapBytes(u32 camera) const {
                                               : Area(camera2Width, camera2Height));
 }
 
+size_t RectMapRegistry::WorkAreaBytes(u32 camera, size_t padColumns) const {
+  return MapBytes(camera) + kRemapEntryBytes * Area(outputWidth + padColumns, outputHeight);
+}
+
 void RectMapRegistry::StoreFit(u32 camera, f64 fitX, f64 fitY) {
   (camera == kCamera1 ? camera1FitX : camera2FitX) = fitX;
   (camera == kCamera1 ? camera1FitY : camera2FitY) = fitY;

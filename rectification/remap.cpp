@@ -24,15 +24,14 @@ void GatherQuads(u32* HWY_RESTRICT quads, const u8* src, int srcW, const u32* in
 void BlendQuads(u8* out, const u32* quads, ConstRemapLut entries, int count) {
   ForEachVector<i32>(count, [=](auto d, int i) {
     const hn::RebindToUnsigned<decltype(d)> words;
-    const hn::Rebind<u16, decltype(d)> weights;
     const hn::Rebind<u8, decltype(d)> bytes;
     const auto quad = hn::LoadU(words, quads + i);
     const auto pixel = [&](auto shifted) { return hn::BitCast(d, shifted & hn::Set(words, 0xFF)); };
     const auto mix = [](auto first, auto second, auto weight) {
       return weight * (first - second) + hn::ShiftLeft<kRemapWeightBits>(second);
     };
-    const auto left = hn::PromoteTo(d, hn::LoadU(weights, entries.leftWeight + i));
-    const auto top = hn::PromoteTo(d, hn::LoadU(weights, entries.topWeight + i));
+    const auto left = LoadWidened(d, entries.leftWeight + i);
+    const auto top = LoadWidened(d, entries.topWeight + i);
     const auto upper = mix(pixel(quad), pixel(hn::ShiftRight<8>(quad)), left);
     const auto lower = mix(pixel(hn::ShiftRight<16>(quad)), pixel(hn::ShiftRight<24>(quad)), left);
     const auto sum = mix(upper, lower, top) + hn::Set(d, Square(kRemapWeightOne) / 2);
@@ -61,7 +60,7 @@ void Rect_Remap8u(u8* out, const u8* src, const u32* topLeftIndex, const u16* le
 void RemapPlane(u8* out, const u8* src, int srcW, ConstRemapLut lut, int outStride,
                 const WarpRegion& region, Threading threading) {
   const auto remapRow = [&](int y) {
-    const size_t start = Area(outStride, y) + region.x0;
+    const size_t start = region.RowStart(y, outStride);
     RemapRow(out + start, src, srcW, lut.From(start), region.Width());
   };
   ForEachRow(region, remapRow, threading);

@@ -15,7 +15,7 @@ void Rect_Remap8u(u8* out, const u8* src, const u32* topLeftIndex, const u16* le
                   const u16* topWeight, u16 srcW, u16 srcH, u16 outStride, u16 outH,
                   const u16 rect[4]);
 
-/// The same over the module's own types.
+/// Its loop.
 void RemapPlane(u8* out, const u8* src, int srcW, ConstRemapLut lut, int outStride,
                 const WarpRegion& region, Threading threading);
 

@@ -37,9 +37,9 @@ HWY_INLINE PointLanes Interpolate(const UndistortMap* topLeft, ptrdiff_t right, 
 class SourceWalk {
  public:
   SourceWalk(const RemapGeometry& geometry, int x, int y) : geometry_(geometry) {
-    const Mat3& h = geometry.homography;
-    numerator_ = PointOf(h[0] * x + h[1] * y + h[2], h[3] * x + h[4] * y + h[5]);
-    denominator_ = hn::Set(PointTag(), h[6] * x + h[7] * y + h[8]);
+    const Vec3 start = RowStartOf(geometry.homography, x, y);
+    numerator_ = PointOf(start[0], start[1]);
+    denominator_ = hn::Set(PointTag(), start[2]);
   }
 
   /// Writes the positions of the next `count` pixels.
@@ -140,17 +140,17 @@ void Rect_RemapLut_Build(u32* topLeftIndex, u16* leftWeight, u16* topWeight, u16
                          u16 mapW, u16 mapH, u16 outW, u32 padMode, u16 padColumns, const f64 H[9],
                          const UndistortMap* map, const u16 rect[4]) {
   BuildRemapLut({topLeftIndex, leftWeight, topWeight}, {Load<Mat3>(H), map, mapW, mapH, srcW, srcH},
-                {outW, padMode, padColumns, rect}, Threading::kParallel);
+                {outW, padMode, padColumns, rect}, BuildRemapRow, Threading::kParallel);
 }
 
 void BuildRemapLut(RemapLut lut, const RemapGeometry& geometry, const RemapLayout& layout,
-                   Threading threading) {
+                   decltype(BuildRemapRow)& buildRow, Threading threading) {
   const WarpRegion& region = layout.region;
-  const auto buildRow = [&](int y) {
-    BuildRemapRow(lut.From(layout.RowStart(y)), geometry, region.x0 - layout.shift, y,
-                  region.Width());
+  const auto row = [&](int y) {
+    buildRow(lut.From(region.RowStart(y, layout.stride)), geometry, region.x0 - layout.shift, y,
+             region.Width());
   };
-  ForEachRow(region, buildRow, threading);
+  ForEachRow(region, row, threading);
 }
 
 }  // namespace rq

@@ -56,6 +56,12 @@ struct RemapGeometry {
   }
 };
 
+/// The homogeneous image of the first pixel of a row. Those to its right are reached by adding the
+/// homography's first column.
+constexpr Vec3 RowStartOf(const Mat3& h, int x, int y) {
+  return {h[0] * x + h[1] * y + h[2], h[3] * x + h[4] * y + h[5], h[6] * x + h[7] * y + h[8]};
+}
+
 /// Writes `count` entries for the rectified pixels from (x, y) to the right. A position beyond the
 /// grid takes the map's border value; one in the source's last row or column is outside.
 void BuildRemapRow(RemapLut entries, const RemapGeometry& geometry, int x, int y, int count);
@@ -68,8 +74,6 @@ struct RemapLayout {
   WarpRegion region;  ///< in output columns
   int stride;
   int shift;  ///< output column minus rectified column
-
-  size_t RowStart(int y) const { return Area(stride, y) + region.x0; }
 };
 
 /// Writes the entries of `rect`, in rows of `outW` plus the padding.
@@ -77,8 +81,8 @@ void Rect_RemapLut_Build(u32* topLeftIndex, u16* leftWeight, u16* topWeight, u16
                          u16 mapW, u16 mapH, u16 outW, u32 padMode, u16 padColumns, const f64 H[9],
                          const UndistortMap* map, const u16 rect[4]);
 
-/// The same over the module's own types.
+/// The loop of every table builder. `buildRow` is `BuildRemapRow` or a twin of it.
 void BuildRemapLut(RemapLut lut, const RemapGeometry& geometry, const RemapLayout& layout,
-                   Threading threading);
+                   decltype(BuildRemapRow)& buildRow, Threading threading);
 
 }  // namespace rq

@@ -25,6 +25,7 @@ struct WarpRegion {
   }
 
   int Width() const { return x1 - x0; }
+  size_t RowStart(int y, int stride) const { return Area(stride, y) + x0; }
   bool Empty() const { return x1 <= x0 || y1 <= y0; }
   bool LiesIn(int width, int height) const { return Empty() || (x1 <= width && y1 <= height); }
 };
