@@ -23,7 +23,12 @@ namespace rq {
 enum class Threading { kSerial, kParallel };
 
 /// The most threads that a loop started here would run on.
-inline int TeamSize() { return omp_in_parallel() ? 1 : omp_get_max_threads(); }
+int TeamSize();
+
+/// Starts the calling thread's team, as far as the system has threads to give, and limits its loops
+/// to that. The OpenMP runtime ends the process when it cannot start a thread, so this tries first.
+/// It costs nothing once the team is whole. Not to be called while a `ThreadScratch` lives.
+void StartTeam();
 
 /// Keeps the first exception that any of several threads throws.
 class FirstException {
@@ -51,9 +56,13 @@ class FirstException {
 /// Inside another parallel loop it runs on the calling thread.
 template <typename Body>
 void ParallelFor(int begin, int end, const Body& body, Threading threading = Threading::kParallel) {
-  const bool shared = threading == Threading::kParallel && end - begin > 1 && TeamSize() > 1;
+  const int threads = threading == Threading::kParallel && end - begin > 1 ? TeamSize() : 1;
+  if (threads == 1) {
+    for (int i = begin; i < end; ++i) body(i);
+    return;
+  }
   FirstException failure;
-#pragma omp parallel for schedule(dynamic) if (shared)
+#pragma omp parallel for schedule(dynamic) num_threads(threads)
   for (int i = begin; i < end; ++i) failure.Guard([&] { body(i); });
   failure.Rethrow();
 }
@@ -84,15 +93,15 @@ template <typename T>
 class ThreadScratch {
  public:
   explicit ThreadScratch(size_t count)
-      : pitch_(DivideRoundingUp(count, kValuesApart) * kValuesApart),
-        values_(pitch_ * TeamSize()) {}
+      : pitch_(DivideRoundingUp(count, kValuesApart) * kValuesApart), values_(pitch_ * threads_) {}
 
   /// The calling thread's values; to be called from a loop body.
-  T* Mine() { return values_.data() + pitch_ * omp_get_thread_num(); }
+  T* Mine() { return values_.data() + (threads_ > 1 ? pitch_ * omp_get_thread_num() : 0); }
 
  private:
   static constexpr size_t kValuesApart = 64;  // no two threads share a cache line
 
+  int threads_ = TeamSize();
   size_t pitch_;
   Buffer<T> values_;
 };
