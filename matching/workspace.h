@@ -15,8 +15,7 @@ inline constexpr MatchConfidence8 kConfidenceDistinct = 2;
 inline constexpr MatchConfidence8 kConfidenceConsistent = 4;
 
 /// Packed planes of `SmParams::pixelCount` samples unless noted. They start uninitialised, and are
-/// null outside `Sm_Context_Init` and `Sm_Context_Release`. A plane that no stage touches costs
-/// no memory.
+/// null outside `Sm_Context_Init` and `Sm_Context_Release`.
 struct SmPlanes {
   u8* leftImage;       ///< three planes
   u8* rightImageWide;  ///< three planes of `SmParams::pixelCountWide` samples
