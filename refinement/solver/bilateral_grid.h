@@ -54,8 +54,8 @@ struct BilateralGrid {
 
   u32 PixelCount() const { return width * height; }
 
-  /// Whether neighbourhood is mutual, as it is unless a vertex has key 0.
-  bool IsSymmetric() const { return vertexCount == 0 || neighbours[0][kGridX].below == kNoVertex; }
+  /// Whether vertex 0 has key 0. Otherwise all neighbourhood is mutual.
+  bool HasKeyZero() const { return vertexCount > 0 && neighbours[0][kGridX].below == 0; }
 };
 
 /// Builds the grid of a planar Y, Cb, Cr guide. A pixel's coordinates are its position divided by

@@ -72,17 +72,12 @@ void Fbs_Bistochastize(FastBilateralSolver& solver, u32 iterations) {
 
 void Fbs_Solver_SmoothnessMatrix(const FastBilateralSolver& solver, SparseMatrixF& out) {
   const BilateralGrid& grid = *solver.grid;
-  out = SparseMatrixF::Create(grid.vertexCount, grid.vertexCount, false);
+  out = SparseMatrixF::Create(grid.vertexCount, grid.vertexCount, /*rowMajor=*/true);
   ForEachVertex(grid.vertexCount,
                 [&](u32 vertex) { out.outerIndex[vertex + 1] = NeighbourCount(grid, vertex) + 1; });
   out.LayOutFromLengths();
   ForEachVertex(grid.vertexCount, [&](u32 vertex) { WriteSmoothnessRow(solver, vertex, out); });
-
-  // The rows just written are also the columns, unless some of them lead to key 0, one way and
-  // along several axes.
-  if (grid.IsSymmetric()) return;
-  out.CollapseDuplicates();
-  out.Transpose(out);
+  if (grid.HasKeyZero()) out.CollapseDuplicates();  // a row may reach it along several axes
 }
 
 FloatMatrix SolveVertexSystem(FastBilateralSolver& solver, const FloatMatrix& weights,

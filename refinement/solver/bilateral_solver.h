@@ -33,7 +33,8 @@ void Fbs_Solver_Create(FastBilateralSolver& solver, const BilateralGrid* grid,
 /// rather than by the blur of the current Dn.
 void Fbs_Bistochastize(FastBilateralSolver& solver, u32 iterations);
 
-/// out = Dm - Dn x blur x Dn, as columns. Every diagonal entry is stored.
+/// out = Dm - Dn x blur x Dn, with every diagonal entry stored. It is stored as rows: links to key
+/// 0 go one way, and only a product by rows then still leaves a constant map as it is.
 void Fbs_Solver_SmoothnessMatrix(const FastBilateralSolver& solver, SparseMatrixF& out);
 
 /// A target in the solver's units.

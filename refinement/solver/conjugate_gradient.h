@@ -15,7 +15,8 @@ struct PcgSolver {
   u32 iterations = 0;  ///< of the last solve, not counting the one that met the tolerance
 };
 
-/// Takes the symmetric matrix A and inverts its diagonal; a missing or zero entry counts as 1.
+/// Takes the matrix A, symmetric or nearly so, whose outer vectors count as its rows, and inverts
+/// its diagonal; a missing or zero entry counts as 1.
 void Fbs_Pcg_Compute(PcgSolver& pcg, SparseMatrixF matrix);
 
 /// Improves the guess `x` towards the solution of A x = b. A zero `b` gives a zero `x`.

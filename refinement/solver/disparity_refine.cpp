@@ -9,7 +9,8 @@
 namespace rq {
 namespace {
 
-u16 TargetOf(u16 disparity) { return disparity == kDispNone ? 0 : disparity; }
+/// 0 for `kDispNone`; written as a product so that loops over it vectorise.
+u16 TargetOf(u16 disparity) { return disparity * u16{disparity != kDispNone}; }
 
 u16 LargestTarget(const u16* disparity, size_t pixels) {
   u16 largest = 0;

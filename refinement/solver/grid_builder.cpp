@@ -97,6 +97,7 @@ void ListBandVertices(BilateralGrid& grid, u32 cell, Occupied* found) {
   constexpr size_t kTableSparseness = 4;
   const int width = static_cast<int>(grid.width);
   const int height = static_cast<int>(grid.height);
+  // A cell of 0 wraps round, and like any very large one makes a single tile.
   const int side = static_cast<int>(std::min(cell - 1, std::max(grid.width, grid.height)) + 1);
   const Plane<u32> pixels{grid.pixelSlot.data(), width, height};
   const size_t tableSize =
@@ -133,7 +134,7 @@ Buffer<Occupied> JoinBands(BilateralGrid& grid, const Occupied* found) {
   return vertices;
 }
 
-/// Sorts by colour and keeps the order of equal colours. `spare` has room for as many vertices.
+/// Sorts by colour and keeps the order of equal colours. `room` takes as many vertices.
 /// Returns whichever of the two holds the result.
 const Occupied* SortByColour(std::span<Occupied> vertices, Occupied* room) {
   constexpr int kDigitBits = 9;

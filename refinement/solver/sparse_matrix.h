@@ -29,8 +29,6 @@ struct SparseMatrixF : CompressedSparse<SparseStorage> {
   void ScaleInt(i32 scale);
   /// Sums the entries that share a position, and leaves the matrix compressed and in order.
   void CollapseDuplicates();
-  /// out = the same entries with outer and inner index exchanged.
-  void Transpose(SparseMatrixF& out) const;
   /// The dot of one outer vector, fused and in storage order.
   f32 OuterDot(u32 outer, ConstFloats in) const {
     f32 dot = 0;
@@ -78,6 +76,8 @@ struct SparseMatrixF : CompressedSparse<SparseStorage> {
   /// out = this - other, over the union of their positions. `DiagonalMinus` is for a diagonal this.
   void Sub(SparseMatrixF& out, const SparseMatrixF& other) const;
   void DiagonalMinus(SparseMatrixF& out, const SparseMatrixF& other) const;
+  /// out = the same entries with outer and inner index exchanged.
+  void Transpose(SparseMatrixF& out) const;
   /// out = this x rhs for matrices of columns; each column of out lists its entries in the order
   /// in which they were first touched. `MulDiagonal` is for a diagonal this.
   void Mul(SparseMatrixF& out, const SparseMatrixF& rhs) const;
