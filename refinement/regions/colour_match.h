@@ -36,6 +36,8 @@ struct ColourTolerance {
   }
 };
 
+inline constexpr ColourTolerance kAnyColour{255, 255};
+
 /// Compares a vector of pixels of a planar image with one reference colour per lane of `D`.
 /// The tolerance must match something.
 template <typename D>

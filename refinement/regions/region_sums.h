@@ -12,7 +12,7 @@ namespace rq {
 
 /// The sum over the arms of position `at`, where `prefix(n)` sums the first n samples of its line.
 template <typename Prefix>
-auto SumOverArms(const Prefix& prefix, int at, ArmPair arms) {
+auto SumOverArms(const Prefix& prefix, ptrdiff_t at, ArmPair arms) {
   return prefix(at + arms.after) - prefix(at + 1 - arms.before);
 }
 
@@ -61,8 +61,10 @@ class RegionSums {
   template <typename T, typename Term>
   void SumAlongRow(u64* prefix, const T* row, const Term& term) const {
     const int width = width_;
+    for (int x = 0; x < width; ++x) prefix[x + 1] = term(row[x]);  // vectorises on its own
     u64 sum = prefix[0] = 0;
-    for (int x = 0; x < width; ++x) prefix[x + 1] = sum += term(row[x]);
+#pragma GCC unroll 8
+    for (int x = 1; x <= width; ++x) prefix[x] = sum += prefix[x];
   }
 
   /// Adds the sums over the horizontal arms of row `y` to the column sums of `previous` rows.
@@ -72,8 +74,9 @@ class RegionSums {
     const size_t rowStart = Area(width, y);
     const u64* above = &withinBand_[Area(width, previous)];
     u64* through = &withinBand_[rowStart + width];
-    const auto before = [rowPrefix](int columns) { return rowPrefix[columns]; };
-    for (int x = 0; x < width; ++x) {
+    const auto before = [rowPrefix](ptrdiff_t columns) { return rowPrefix[columns]; };
+#pragma GCC unroll 4
+    for (ptrdiff_t x = 0; x < width; ++x) {
       through[x] = above[x] + SumOverArms(before, x, arms.Horizontal(rowStart + x));
     }
   }
@@ -102,8 +105,9 @@ struct RegionTally {
 
   /// What one pixel adds. Values are signed.
   static u64 Term(DisparityMap16 value, u8 invalidMode) {
-    const u64 counted = static_cast<u64>(static_cast<i16>(value)) << 32 | 1 << 16;
-    return (IsInvalidCode(value, invalidMode) ? 0 : counted) | 1;
+    const u16 counts = !IsInvalidCode(value, invalidMode);
+    const i32 addend = static_cast<i16>(value * counts);
+    return u64{static_cast<u32>(addend)} << 32 | (u32{counts} << 16 | 1);
   }
 
   u32 Area() const { return static_cast<u16>(fields); }

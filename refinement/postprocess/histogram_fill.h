@@ -1,0 +1,54 @@
+// The last step of post-processing: each remaining hole takes the most frequent disparity around
+// it, if possible among pixels of its own colour. A filled hole counts for those that follow.
+#pragma once
+
+#include "refinement/postprocess/window_mode.h"
+
+namespace rq {
+
+/// Copies `in` to `out`, which may be the same map, and fills it. Up to `SmParams::histFillPasses`
+/// passes ask the pixels of the hole's colour in the planar `guide`, each in a larger window; a
+/// last one asks all pixels. Without a pass, or without a value below `kDispNone`, nothing is
+/// filled. Holes are visited from the bottom right, or from the top left if
+/// `SmParams::dispDirection` is 1.
+void Ref_HistogramFill(DisparityMap16* out, const DisparityMap16* in, const u8* guide);
+
+/// The same from the top left.
+void Ref_HistogramFill_Scan(DisparityMap16* out, const DisparityMap16* in, const u8* guide);
+
+/// The colours that may vote for a hole.
+ColourTolerance HistogramTolerance();
+
+/// The mode of the first window around (x, y) that holds a donor of any colour, growing from
+/// `reach`; `kDispNone` if there is none.
+u16 FindNearestMode(ModeFinder& finder, ConstPlane16 map, ConstPlane8 guide, int x, int y,
+                    WindowReach reach);
+
+enum class ScanOrder { kFromTopLeft, kFromBottomRight };
+
+/// Runs single passes over the holes of a map of the working size, in place.
+class HistogramFiller {
+ public:
+  HistogramFiller(DisparityMap16* map, const u8* guide, ScanOrder order);
+
+  bool HasHoles() const { return !holes_.empty(); }
+  void FillByColour(WindowReach reach);
+  void FillFromNearest(WindowReach firstReach);
+
+ private:
+  struct Hole {
+    u16 x;
+    u16 y;
+  };
+
+  /// Gives each hole `valueOf(x, y)`, and forgets those that this fills.
+  template <typename ValueOf>
+  void Visit(const ValueOf& valueOf);
+
+  Plane16 map_;
+  ConstPlane8 guide_;
+  std::vector<Hole> holes_;
+  ModeFinder finder_;
+};
+
+}  // namespace rq
