@@ -11,8 +11,7 @@ namespace rq {
 /// main one; `reserved` has no effect.
 ///
 /// Returns 0 with the record in `outRecord` (room for 512 bytes, any alignment), its size (464 or
-/// 512), its `RecordType` and its index. Otherwise a `kCalErr` code, and the outputs hold no
-/// record.
+/// 512), its `RecordType` and its index. Otherwise a `kCalErr` code and no record.
 u32 Cal_RecordRead(u8* outRecord, u32* outSize, u32* outType, u32* outIndex, const u8* data,
                    u32 dataSize, const u8* dump, u32 dumpLen, u32 reserved, u32 layoutIndex,
                    i32 lensCode, i32 indexOverride);

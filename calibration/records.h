@@ -148,8 +148,7 @@ struct CalibRecord464 {
 /// A `CalibRecord1488` is calibrated twice: with its first camera as the main one, and its second.
 inline constexpr int kLayoutSets = 2;
 
-/// The layout set of a layout index (the camera layout less 1), and the half that is then the main
-/// camera.
+/// The layout set of a layout index (the camera layout less 1), and the main camera's half.
 constexpr int LayoutSetOf(u32 layoutIndex) { return layoutIndex == 0 || layoutIndex == 2 ? 0 : 1; }
 
 #pragma pack(push, 2)

@@ -43,8 +43,7 @@ struct AuxSource {
 
 constexpr bool kRefuseBlank = true;
 
-/// A layout that the table does not hold: an id and two marks, of which the second follows the
-/// first.
+/// A layout that the table does not hold: an id and two marks in neighbouring bytes.
 bool HasLayout(const DumpView& dump, i32 idOffset, u16 id, const ByteCheck& mark, u8 nextMark) {
   return dump.Word(idOffset) == id && dump.Passes(mark) && dump.Byte(mark.offset + 1) == nextMark;
 }

@@ -42,8 +42,7 @@ struct CalStore {
 CalStore& TheCalStore();
 
 /// Loads any form but a `CalibRecord1488` from `data` or, without data, from a dump of 4096 or 8192
-/// bytes, and writes its `StoreFormat`. A failure gives a `kCalErr` code and may leave slots
-/// written.
+/// bytes, and writes its `StoreFormat`. After a `kCalErr` code, some slots may be written.
 u32 Cal_Store_Load(const u8* data, u32 dataSize, const u8* dump, u32 dumpLen, u32* outFormat);
 
 /// Loads, then gives the store's own slots, their record type and their number.

@@ -1,5 +1,4 @@
-// The synthetic module and its renderer are the ground truth of other tests, so they are checked
-// too.
+// The synthetic module and its renderer are the ground truth of other tests.
 #include "tests/support/synthetic_module.h"
 
 #include <gtest/gtest.h>

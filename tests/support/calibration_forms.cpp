@@ -59,6 +59,20 @@ std::array<f32, 9> Homography(const CalibratedViews& views) {
 
 i16 ToSixteenths(f64 pixels) { return static_cast<i16>(std::lround(pixels * kPrincipalScale)); }
 
+DistortionTable TableOf(const SyntheticModule& module, const SyntheticLens& lens) {
+  constexpr int kSlotsToCorner = 19;  // the table reaches a little beyond the corners
+  const f64 corner = CornerHeight(module);
+  DistortionTable table{};
+  table.distortionCount = kDistortionSlots;
+  for (int i = 0; i < kDistortionSlots; ++i) {
+    table.distortionHeights[i] = std::lround(corner * i / kSlotsToCorner / kDistortionUnit);
+    const f64 height = table.distortionHeights[i] * kDistortionUnit;
+    table.distortionPercent[i] =
+        std::lround(lens.distortion * Square(height / corner) / kDistortionUnit);
+  }
+  return table;
+}
+
 CalibCamera512 Camera512(const SyntheticModule& module, const SyntheticLens& lens,
                          f64 objectDistance, const CameraView& view) {
   CalibCamera512 camera{};
@@ -75,16 +89,10 @@ CalibCamera512 Camera512(const SyntheticModule& module, const SyntheticLens& len
   camera.objectDistance = objectDistance;
   camera.principalX16 = ToSixteenths(view.opticalCentre().x);
   camera.principalY16 = ToSixteenths(view.opticalCentre().y);
-
-  constexpr int kSlotsToCorner = 19;  // the table reaches a little beyond the corners
-  const f64 corner = CornerHeight(module);
-  camera.distortionCount = kDistortionSlots;
-  for (int i = 0; i < kDistortionSlots; ++i) {
-    camera.distortionHeights[i] = std::lround(corner * i / kSlotsToCorner / kDistortionUnit);
-    const f64 height = camera.distortionHeights[i] * kDistortionUnit;
-    camera.distortionPercent[i] =
-        std::lround(lens.distortion * Square(height / corner) / kDistortionUnit);
-  }
+  const DistortionTable table = TableOf(module, lens);
+  camera.distortionCount = table.distortionCount;
+  camera.distortionHeights = table.distortionHeights;
+  camera.distortionPercent = table.distortionPercent;
   return camera;
 }
 

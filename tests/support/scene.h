@@ -44,8 +44,7 @@ struct Scene {
   std::vector<Ball> balls = {};
 };
 
-/// A rectangle of `width` x `height` cm that faces the cameras, until it is turned about its
-/// centre.
+/// A rectangle of `width` x `height` cm that faces the cameras, then turned about its centre.
 Panel FacingPanel(const SpacePoint& centre, f64 width, f64 height, const TurnAngles& turn = {},
                   const Material& material = {});
 

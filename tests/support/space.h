@@ -1,5 +1,4 @@
-// Points and rotations for the synthetic cameras. They share no code with geometry/, whose tests
-// they judge.
+// Points and rotations for the synthetic cameras. They share no code with the library.
 #pragma once
 
 #include <array>

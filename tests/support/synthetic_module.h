@@ -76,8 +76,7 @@ struct Shot {
   VcmCode lensCode = 247;
   VcmCode secondLensCode = kVcmCodeNone;
   TurnAngles drift = {};  ///< how far the second camera has turned since it was calibrated
-  /// The main image shows only this. The second image then shows its whole sensor at the same
-  /// scale.
+  /// The main image shows only this. The second shows its whole sensor, at the same scale.
   std::optional<SensorWindow> crop = {};
 };
 
