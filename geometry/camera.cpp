@@ -7,13 +7,6 @@
 #include "geometry/vector.h"
 
 namespace rq {
-namespace {
-
-Vec3 CameraCentre(const f64* r, const f64* t) {
-  return Scaled(Product(InverseOrZero(Load<Mat3>(r)), Load<Vec3>(t)), -1);
-}
-
-}  // namespace
 
 bool Mat_RqDecompose3(f64* k, f64* r, const f64* m) {
   Mat3 upper{};
@@ -55,6 +48,10 @@ PinholeCamera DecomposeOrZero(const Mat34& p) {
 Mat34 ProjectionOf(const PinholeCamera& camera) {
   const auto& [k, r, t] = camera;
   return Product(k, Mat34{r[0], r[1], r[2], t[0], r[3], r[4], r[5], t[1], r[6], r[7], r[8], t[2]});
+}
+
+Vec3 CameraCentre(const f64* r, const f64* t) {
+  return Scaled(Product(InverseOrZero(Load<Mat3>(r)), Load<Vec3>(t)), -1);
 }
 
 void Geo_CentreDistance(f64* out, const f64* r1, const f64* r2, const f64* t1, const f64* t2) {

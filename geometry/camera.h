@@ -28,8 +28,10 @@ PinholeCamera DecomposeOrZero(const Mat34& p);
 /// The projection matrix k [r | t].
 Mat34 ProjectionOf(const PinholeCamera& camera);
 
-/// The distance between two cameras' centres -r^-1 t, in the unit of t. A camera whose r has no
-/// inverse stands at the origin.
+/// Where a camera stands: -r^-1 t, or the origin when `r` has no inverse.
+Vec3 CameraCentre(const f64* r, const f64* t);
+
+/// The distance between two cameras' centres, in the unit of t.
 void Geo_CentreDistance(f64* out, const f64* r1, const f64* r2, const f64* t1, const f64* t2);
 
 /// `Geo_CentreDistance` of two projection matrices.

@@ -32,7 +32,7 @@ bool HasManyNegativeDisparities(const std::vector<PointMatch>& pairs) {
 
 /// The distance in millimetres that the lens is focused on, if it is known and near.
 std::optional<f32> NearFocusDistance(const FocusModel& focus, f64 lensPosition) {
-  const VcmCode code = LensCodeOf(lensPosition);
+  const VcmCode code = ToVcmCode(lensPosition);
   const f32 travel = static_cast<f32>(code) - focus.vcmInfinity;
   const bool extended = (travel > 0 && focus.vcmSlope > 0) || (travel < 0 && focus.vcmSlope < 0);
   if (code == kVcmCodeNone || !extended) return std::nullopt;
@@ -105,7 +105,7 @@ u32 Dw_Estimate(DeformResult* result, const ImagePair& images, const StereoCamer
   return 1;
 }
 
-VcmCode LensCodeOf(f64 lensPosition) {
+VcmCode ToVcmCode(f64 lensPosition) {
   if (!std::isfinite(lensPosition)) return kVcmCodeNone;
   return static_cast<VcmCode>(SaturateCast<i32>(lensPosition));
 }

@@ -24,7 +24,7 @@ u32 Dw_Estimate(DeformResult* result, const ImagePair& images, const StereoCamer
 
 /// The lens code that a lens position stands for: the low 16 bits of its whole part, or
 /// `kVcmCodeNone` when it is not finite.
-VcmCode LensCodeOf(f64 lensPosition);
+VcmCode ToVcmCode(f64 lensPosition);
 
 /// Drops the pairs that do not agree with one fundamental matrix.
 void KeepInliers(std::vector<PointMatch>& pairs, const ImagePair& images);

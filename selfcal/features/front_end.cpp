@@ -68,7 +68,6 @@ class Pyramid {
   /// Computes the pixels of every level, each from the full-size image.
   void Fill() {
     const ConstPlane8& full = levels_[finest_];
-    if (levels_[0].width == 0 || levels_[0].height == 0) return;
     for (int i = 0; i < finest_; ++i) {
       Img_Resize8u(pixels_[i].data(), full.data, full.width, full.height, levels_[i].width,
                    levels_[i].height);
