@@ -13,7 +13,8 @@ constexpr u32 kBistochasticSteps = 10;
 
 /// Writes the row of a vertex, whose room is laid out, in ascending order of column.
 void WriteSmoothnessRow(const FastBilateralSolver& solver, u32 vertex, SparseMatrixF& rows) {
-  std::array<u32, 2 * kGridAxes + 2> columns;
+  // A missing neighbour is written and then overwritten, which is cheaper than a branch.
+  std::array<u32, 2 * kGridAxes + 1> columns;
   u32 count = 0;
   const auto list = [&](u32 column) {
     columns[count] = column;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 #include "base/arithmetic.h"
 #include "base/plane.h"
@@ -66,80 +67,80 @@ Buffer<u32> QuantiseColours(const BilateralGrid& grid, const u8* guide, u32 luma
   return colours;
 }
 
-/// Lists the distinct colours of a tile in `found`, from slot `count` on, and replaces each
-/// pixel's colour by its slot. Returns the new count. `table`, of a power of two entries, is the
-/// room for a hash table from colour to slot.
-u32 ListTileColours(Plane<u32> tile, u32 position, std::span<u32> table, Occupied* found,
-                    u32 count) {
+/// Appends the distinct colours of a tile to its band's list, and replaces each pixel's colour by
+/// its place in that list. `table`, of a power of two entries, is room for a hash table of places.
+void ListTileColours(std::vector<Occupied>& found, Plane<u32> tile, u32 position,
+                     std::span<u32> table) {
   constexpr u32 kGoldenRatio = 0x9E3779B1;
   const int shift = std::countl_zero(static_cast<u32>(table.size() - 1));
   std::fill(table.begin(), table.end(), kNoVertex);
   for (int y = 0; y < tile.height; ++y) {
     for (u32& pixel : std::span(tile.Row(y), tile.width)) {
       const u32 colour = pixel;
-      size_t place = colour * kGoldenRatio >> shift;
-      while (table[place] != kNoVertex && found[table[place]].colour != colour) {
-        place = (place + 1) & (table.size() - 1);
+      size_t entry = colour * kGoldenRatio >> shift;
+      while (table[entry] != kNoVertex && found[table[entry]].colour != colour) {
+        entry = (entry + 1) & (table.size() - 1);
       }
-      if (table[place] == kNoVertex) {
-        found[count] = {colour, position, count};
-        table[place] = count++;
+      if (table[entry] == kNoVertex) {
+        table[entry] = static_cast<u32>(found.size());
+        found.push_back({colour, position, table[entry]});
       }
-      pixel = table[place];
+      pixel = table[entry];
     }
   }
-  return count;
 }
 
-/// Cuts the grid into bands and lists the vertices of each, tile by tile, at the band's first
-/// pixel in `found`. Turns the colours in `pixelSlot` into slots.
-void ListBandVertices(BilateralGrid& grid, u32 cell, Occupied* found) {
+/// Cuts the grid into bands, turns the colours in `pixelSlot` into slots, and returns the vertices
+/// of each band, tile by tile.
+std::vector<std::vector<Occupied>> ListBandVertices(BilateralGrid& grid, u32 cell) {
   constexpr size_t kTableSparseness = 4;
-  const int width = static_cast<int>(grid.width);
-  const int height = static_cast<int>(grid.height);
-  // A cell of 0 wraps round, and like any very large one makes a single tile.
-  const int side = static_cast<int>(std::min(cell - 1, std::max(grid.width, grid.height)) + 1);
-  const Plane<u32> pixels{grid.pixelSlot.data(), width, height};
-  const size_t tableSize =
-      std::bit_ceil(kTableSparseness * Area(std::min(side, width), std::min(side, height)));
+  const Plane<u32> pixels{grid.pixelSlot.data(), static_cast<int>(grid.width),
+                          static_cast<int>(grid.height)};
+  const u32 longerSide = std::max(grid.width, grid.height);
+  const auto side = static_cast<int>(cell == 0 ? longerSide : std::min(cell, longerSide));
+  const size_t tableSize = std::bit_ceil(
+      kTableSparseness * Area(std::min(side, pixels.width), std::min(side, pixels.height)));
   ThreadScratch<u32> tables(tableSize);
-  grid.bands.resize(DivideRoundingUp(height, side));
-  ParallelChunks(0, height, side, [&](int top, int bottom) {
-    GridBand band{Area(width, top), Area(width, bottom)};
+  grid.bands.resize(DivideRoundingUp(pixels.height, side));
+  std::vector<std::vector<Occupied>> lists(grid.bands.size());
+  ParallelChunks(0, pixels.height, side, [&](int top, int bottom) {
+    std::vector<Occupied> found;
     auto position = static_cast<u32>(top / side * grid.strides[kGridY]);
-    for (int left = 0; left < width; left += side) {
-      const Plane<u32> tile = pixels.Window(left, top, std::min(side, width - left), bottom - top);
-      band.slotCount = ListTileColours(tile, position++, {tables.Mine(), tableSize},
-                                       found + band.firstPixel, band.slotCount);
+    for (int left = 0; left < pixels.width; left += side) {
+      const Plane<u32> tile =
+          pixels.Window(left, top, std::min(side, pixels.width - left), bottom - top);
+      ListTileColours(found, tile, position++, {tables.Mine(), tableSize});
     }
-    grid.bands[top / side] = band;
+    grid.bands[top / side] = {.firstPixel = Area(pixels.width, top),
+                              .endPixel = Area(pixels.width, bottom),
+                              .slotCount = static_cast<u32>(found.size())};
+    lists[top / side] = std::move(found);
   });
+  return lists;
 }
 
 /// The vertices of all bands in one list, which is in order of position.
-Buffer<Occupied> JoinBands(BilateralGrid& grid, const Occupied* found) {
+Buffer<Occupied> JoinBands(BilateralGrid& grid, const std::vector<std::vector<Occupied>>& lists) {
   grid.vertexCount = 0;
   for (GridBand& band : grid.bands) {
     band.firstSlot = grid.vertexCount;
     grid.vertexCount += band.slotCount;
   }
   Buffer<Occupied> vertices(grid.vertexCount);
-  ParallelFor(0, static_cast<int>(grid.bands.size()), [&](int index) {
-    const GridBand band = grid.bands[index];
-    for (Occupied vertex : std::span(found + band.firstPixel, band.slotCount)) {
-      vertex.slot += band.firstSlot;
+  ParallelFor(0, static_cast<int>(lists.size()), [&](int band) {
+    for (Occupied vertex : lists[band]) {
+      vertex.slot += grid.bands[band].firstSlot;
       vertices[vertex.slot] = vertex;
     }
   });
   return vertices;
 }
 
-/// Sorts by colour and keeps the order of equal colours. `room` takes as many vertices.
-/// Returns whichever of the two holds the result.
-const Occupied* SortByColour(std::span<Occupied> vertices, Occupied* room) {
+/// Keeps the order of equal colours.
+void SortByColour(Buffer<Occupied>& vertices) {
   constexpr int kDigitBits = 9;
   constexpr u32 kDigitValues = 1 << kDigitBits;
-  std::span<Occupied> spare(room, vertices.size());
+  Buffer<Occupied> sorted(vertices.size());
   u32 usedBits = 0;
   for (const Occupied& vertex : vertices) usedBits |= vertex.colour;
   for (int shift = 0; usedBits >> shift != 0; shift += kDigitBits) {
@@ -147,19 +148,19 @@ const Occupied* SortByColour(std::span<Occupied> vertices, Occupied* room) {
     std::array<u32, kDigitValues> next{};
     for (const Occupied& vertex : vertices) ++next[digit(vertex)];
     std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
-    for (const Occupied& vertex : vertices) spare[next[digit(vertex)]++] = vertex;
-    std::swap(vertices, spare);
+    for (const Occupied& vertex : vertices) sorted[next[digit(vertex)]++] = vertex;
+    std::swap(vertices, sorted);
   }
-  return vertices.data();
 }
 
 /// Numbers the vertices, and returns their keys followed by one that is larger than any.
-Buffer<u64> NumberVertices(BilateralGrid& grid, const Occupied* sorted) {
+Buffer<u64> NumberVertices(BilateralGrid& grid, Buffer<Occupied> vertices) {
+  SortByColour(vertices);
   Buffer<u64> keys(grid.vertexCount + 1);
   grid.slotVertex = Buffer<u32>(grid.vertexCount);
   ForEachVertex(grid.vertexCount, [&](u32 vertex) {
-    keys[vertex] = sorted[vertex].colour * grid.strides[kGridLuma] + sorted[vertex].position;
-    grid.slotVertex[sorted[vertex].slot] = vertex;
+    keys[vertex] = vertices[vertex].colour * grid.strides[kGridLuma] + vertices[vertex].position;
+    grid.slotVertex[vertices[vertex].slot] = vertex;
   });
   keys[grid.vertexCount] = ~u64{0};
   return keys;
@@ -212,11 +213,9 @@ void Fbs_Grid_Build(BilateralGrid& grid, const u8* guide, u32 width, u32 height,
 void Fbs_Grid_BuildPatterns(BilateralGrid& grid, Buffer<u32> colours, u32 cell) {
   if (grid.PixelCount() == 0) return;
   grid.pixelSlot = std::move(colours);
-  Buffer<Occupied> found(grid.PixelCount());  // mostly never touched
-  ListBandVertices(grid, cell, found.data());
-  Buffer<Occupied> vertices = JoinBands(grid, found.data());
-  const Occupied* sorted = SortByColour({vertices.data(), vertices.size()}, found.data());
-  LinkNeighbours(grid, NumberVertices(grid, sorted));
+  Buffer<Occupied> vertices = JoinBands(grid, ListBandVertices(grid, cell));
+  const Buffer<u64> keys = NumberVertices(grid, std::move(vertices));
+  LinkNeighbours(grid, keys);
 }
 
 }  // namespace rq

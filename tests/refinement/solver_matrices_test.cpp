@@ -185,6 +185,19 @@ TEST(SparseStorage, KeepsIndicesAndValuesInStep) {
   EXPECT_EQ(other.Size() + storage.Size(), 0u);
 }
 
+TEST(SparseRecords, StartAfreshAfterInitOrRelease) {
+  const SparseMatrixF matrix = Sparse(kLeft);
+  SparseIterator entry = SparseIterator::Begin(matrix, 2);
+  SparseTriplet triplet = SparseTriplet::Create(entry.Index(), entry.outer, entry.Value());
+  IndexStorage indices;
+  indices.Assign({{4, 5}});
+  EXPECT_EQ(std::tuple(triplet.col, triplet.value, indices.Size()), std::tuple(2u, 2.0, 2u));
+  entry.Init();
+  triplet.Init();
+  indices.Release();
+  EXPECT_EQ(std::tuple(entry.Done(), triplet.value, indices.Size()), std::tuple(true, 0.0, 0u));
+}
+
 TEST(SparsePattern, UnitesCountsAndScales) {
   SparsePattern a = SparsePattern::Create(3, 3, false);
   a.SetOnePerOuterFrom({{1, 1, 2}});
