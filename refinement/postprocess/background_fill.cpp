@@ -1,9 +1,7 @@
 #include "refinement/postprocess/background_fill.h"
 
-#include <vector>
-
 #include "matching/workspace.h"
-#include "refinement/postprocess/donors.h"
+#include "refinement/postprocess/donor_tiles.h"
 
 namespace rq {
 namespace {
@@ -52,6 +50,7 @@ struct Background {
   ConstPlane8 confidence;
   ConstPlane16 onRightArms;
   Donors donors;
+  DonorTiles tiles;
   const RegionSums<PackedArms>& regions;
 };
 
@@ -59,18 +58,7 @@ struct Background {
 class RowFill {
  public:
   RowFill(const Background& background, u16* row, int y)
-      : background_(background), row_(row), y_(y) {
-    const SmWorkspace& work = *Sm_Workspace_Get();
-    const u8* shared = WorkingPlane(work.maskPlane0).Row(y);
-    const u8* inconsistent = WorkingPlane(work.maskPlane1).Row(y);
-    columns_.resize(background.disp.width);
-    size_t count = 0;
-    for (int x = 0; x < background.disp.width; ++x) {
-      columns_[count] = x;
-      count += shared[x] | inconsistent[x];
-    }
-    columns_.resize(count);
-  }
+      : background_(background), row_(row), y_(y), columns_(FlaggedColumns(y)) {}
 
   void FromArms() {
     Buffer<u16> smallest(background_.disp.width);
@@ -79,15 +67,13 @@ class RowFill {
     Offer([&](int x) { return smallest[x]; });
   }
 
-  /// The square starts `lead` columns left of its pixel. Near the border it is not searched.
   void FromWindow(int size, int lead) {
     const Donors& donors = background_.donors;
-    const int top = y_ - size / 2;
-    if (top < 0 || y_ + size / 2 >= donors.values.height) return;
     Offer([&](int x) -> u16 {
-      const PixelWindow window{x - lead, top, x - lead + size, top + size};
-      if (window.left < 0 || window.right >= donors.values.width) return kDispNone;
-      return SmallestDonor(donors, window, ColourAt(donors.guide, x, y_));
+      const std::optional window = BackgroundWindow(x, y_, size, lead);
+      if (!window) return kDispNone;
+      const Colour colour = ColourAt(donors.guide, x, y_);
+      return SmallestDonor(donors, background_.tiles.Narrow(*window, colour), colour);
     });
   }
 
@@ -144,6 +130,27 @@ class RowFill {
 
 }  // namespace
 
+std::vector<int> FlaggedColumns(int y) {
+  const u8* shared = WorkingPlane(Sm_Workspace_Get()->maskPlane0).Row(y);
+  const u8* inconsistent = WorkingPlane(Sm_Workspace_Get()->maskPlane1).Row(y);
+  const int width = Sm_Params_Get()->width;
+  std::vector<int> columns(width);
+  size_t count = 0;
+  for (int x = 0; x < width; ++x) {
+    columns[count] = x;
+    count += (shared[x] | inconsistent[x]) != 0;
+  }
+  columns.resize(count);
+  return columns;
+}
+
+Donors BackgroundDonors(const DisparityMap16* confident) {
+  const SmParams& params = *Sm_Params_Get();
+  return {
+      WorkingPlane(confident), WorkingPlane(Sm_Workspace_Get()->leftImage),
+      ColourTolerance::Below(params.backgroundColourLimitY, params.backgroundColourLimitChroma)};
+}
+
 void KeepConfident(DisparityMap16* out, const DisparityMap16* disp, const u8* confidence) {
   const SmParams& params = *Sm_Params_Get();
   const auto keep = [enough = params.backgroundConfidenceMin](u16 value, u8 level) {
@@ -161,17 +168,16 @@ void FillFromBackground(DisparityMap16* out, const DisparityMap16* disp, const u
   Buffer<u16> confident(params.pixelCount + params.backgroundNearWindow);
   std::fill(confident.begin() + params.pixelCount, confident.end(), kDispNone);
   KeepConfident(confident.data(), disp, confidence);
-  const Donors donors{
-      WorkingPlane(confident.data()), WorkingPlane(work.leftImage),
-      ColourTolerance::Below(params.backgroundColourLimitY, params.backgroundColourLimitChroma)};
+  const Donors donors = BackgroundDonors(confident.data());
   const Plane16 onRightArms = WorkingPlane(work.mapScratch);
   ForEachRow([&](int y) {
     SmallestOnRightArms(onRightArms.Row(y), donors.values, WorkingPlane(regions.arms().horizontal),
                         y);
   });
 
-  const Background background{WorkingPlane(disp), WorkingPlane(confidence), onRightArms, donors,
-                              regions};
+  const Background background{WorkingPlane(disp), WorkingPlane(confidence),
+                              onRightArms,        donors,
+                              DonorTiles(donors), regions};
   ForEachRow([&](int y) {
     u16* row = WorkingPlane(out).Row(y);
     std::copy_n(background.disp.Row(y), params.width, row);

@@ -2,6 +2,10 @@
 // the smallest trusted disparity nearby.
 #pragma once
 
+#include <optional>
+#include <vector>
+
+#include "refinement/postprocess/donors.h"
 #include "refinement/regions/region_sums.h"
 
 namespace rq {
@@ -44,14 +48,30 @@ class RightNeighbour {
   int next_ = 0;
 };
 
+/// The columns of row `y` that are flagged in the workspace's `maskPlane0` or `maskPlane1`.
+std::vector<int> FlaggedColumns(int y);
+
+/// The square of `size` pixels that is centred on row `y` and starts `lead` columns left of `x`.
+/// There is none near the border.
+inline std::optional<PixelWindow> BackgroundWindow(int x, int y, int size, int lead) {
+  const SmParams& params = *Sm_Params_Get();
+  const PixelWindow window{x - lead, y - size / 2, x - lead + size, y - size / 2 + size};
+  if (window.left < 0 || window.right >= params.width) return std::nullopt;
+  if (window.top < 0 || y + size / 2 >= params.height) return std::nullopt;
+  return window;
+}
+
+/// Offers what `KeepConfident` kept to pixels of nearly its colour in `SmWorkspace::leftImage`.
+Donors BackgroundDonors(const DisparityMap16* confident);
+
 /// Copies the values below `kDispNone` whose confidence reaches `SmParams::backgroundConfidenceMin`
 /// to `out`, and makes holes of the rest.
 void KeepConfident(DisparityMap16* out, const DisparityMap16* disp, const u8* confidence);
 
-/// Copies `disp` to `out` and fills the pixels flagged in the workspace's `maskPlane0` or
-/// `maskPlane1`. Each takes the smallest confident disparity along its arms, else of its colour in
-/// a near window, else in a far one, if its `RightNeighbour` allows that; or else, when its region
-/// is small, the smallest of a box. `regions` must have been tallied. Overwrites `mapScratch`.
+/// Copies `disp` to `out` and fills the flagged pixels. Each takes the smallest confident disparity
+/// along its arms, else of its colour in a near window, else in a far one, if its `RightNeighbour`
+/// allows that; or else, when its region is small, the smallest of a box. `regions` must have been
+/// tallied. Overwrites the workspace's `mapScratch`.
 void FillFromBackground(DisparityMap16* out, const DisparityMap16* disp, const u8* confidence,
                         const RegionSums<PackedArms>& regions);
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <algorithm>
-#include <vector>
 
 #include "refinement/regions/colour_match.h"
 #include "refinement/regions/working_map.h"
@@ -28,12 +27,13 @@ struct PixelWindow {
             std::min(x + reach.x + 1, plane.width), std::min(y + reach.y + 1, plane.height)};
   }
 
+  bool IsEmpty() const { return left >= right || top >= bottom; }
   size_t PixelCount() const { return Area(right - left, bottom - top); }
 };
 
 /// A map whose values below `kDispNone` are on offer to pixels of a similar colour.
 struct Donors {
-  /// Windows are searched in strips of this width, which may reach beyond their sides.
+  /// The colours of a window are tested in strips of this width.
   static constexpr int kStripWidth = hn::MaxLanes(hn::ScalableTag<u8>());
 
   ConstPlane16 values;
@@ -41,7 +41,8 @@ struct Donors {
   ColourTolerance tolerance;
 
   /// Calls `visit` with vectors of `d` until it has seen each donor of the window for `colour`
-  /// once. The other lanes hold `kDispNone` or more.
+  /// once. The other lanes hold `kDispNone` or more. Values are read up to one such vector beyond
+  /// the sides of the window, but never outside its rows.
   template <typename D, typename Visit>
   HWY_INLINE void Search(D d, PixelWindow window, const Colour& colour, const Visit& visit) const {
     if (!tolerance.MatchesAnything()) return;
@@ -64,11 +65,13 @@ struct Donors {
   template <typename D, typename Visit>
   HWY_INLINE void SearchStrip(D d, PixelWindow window, const Colour& colour,
                               const Visit& visit) const {
+    constexpr int kLanes = hn::MaxLanes(D());
     const hn::ScalableTag<u8> bytes;
     const ColourMatcher matcher(bytes, guide, colour, tolerance);
     const int x = std::min(window.left, values.width - kStripWidth);
     const int columns = std::min(window.right - x, kStripWidth);
-    const auto inside = hn::AndNot(hn::FirstN(bytes, window.left - x), hn::FirstN(bytes, columns));
+    const int skipped = window.left - x;
+    const auto inside = hn::AndNot(hn::FirstN(bytes, skipped), hn::FirstN(bytes, columns));
     const auto outside = hn::VecFromMask(bytes, hn::Not(inside));
     const ConstPlane8 pixels = guide.Window(x, window.top, columns, window.bottom - window.top);
     const ConstPlane16 offers = values.Window(x, window.top, pixels.width, pixels.height);
@@ -77,7 +80,8 @@ struct Donors {
       HWY_ALIGN i8 misses[kStripWidth];
       hn::Store(hn::VecFromMask(bytes, hn::Ne(excess, hn::Zero(bytes))), bytes,
                 reinterpret_cast<u8*>(misses));
-      for (int i = 0; i < columns; i += hn::Lanes(d)) {
+      for (int i = 0; i < kStripWidth; i += kLanes) {
+        if (i + kLanes <= skipped || i >= columns) continue;
         const auto missed = hn::BitCast(d, LoadWidened(hn::RebindToSigned<D>(), misses + i));
         visit(hn::Or(hn::LoadU(d, offers.Row(y) + i), missed));
       }
@@ -98,30 +102,5 @@ struct Donors {
 
 /// The smallest value on offer in the window, or `kDispNone`.
 u16 SmallestDonor(const Donors& donors, PixelWindow window, const Colour& colour);
-
-/// The range of the donors' colours in each tile of a map. It spares most searches that would find
-/// nothing, which in a large hole are nearly all.
-class DonorColours {
- public:
-  static constexpr int kTileSize = 16;
-
-  explicit DonorColours(const Donors& donors);
-
-  /// Notes that the pixel (x, y) has become a donor.
-  void Add(int x, int y, const Colour& colour);
-
-  /// The part of the window that may hold donors for `colour`. It can be empty.
-  PixelWindow Narrow(PixelWindow window, const Colour& colour) const;
-
- private:
-  struct Range {
-    Colour lowest{255, 255, 255};
-    Colour highest{0, 0, 0};
-  };
-
-  ColourTolerance tolerance_;
-  int tilesPerRow_;
-  std::vector<Range> tiles_;
-};
 
 }  // namespace rq

@@ -1,5 +1,7 @@
 #include "refinement/postprocess/histogram_fill.h"
 
+#include "refinement/postprocess/donor_tiles.h"
+
 namespace rq {
 namespace {
 
@@ -50,29 +52,57 @@ u16 FindNearestMode(ModeFinder& finder, ConstPlane16 map, ConstPlane8 guide, int
 }
 
 HistogramFiller::HistogramFiller(DisparityMap16* map, const u8* guide, ScanOrder order)
-    : map_(WorkingPlane(map)), guide_(WorkingPlane(guide)) {
-  for (u16 y = 0; y < map_.height; ++y) {
-    ForEachHole(map_, y, [&](u16 x) { holes_.push_back({x, y}); });
-  }
-  if (order == ScanOrder::kFromBottomRight) std::reverse(holes_.begin(), holes_.end());
+    : map_(WorkingPlane(map)), guide_(WorkingPlane(guide)), order_(order), holes_(map_.height) {
+  FindHoles();
 }
 
-template <typename ValueOf>
-void HistogramFiller::Visit(const ValueOf& valueOf) {
-  for (const Hole hole : holes_) map_.At(hole.x, hole.y) = valueOf(hole.x, hole.y);
-  std::erase_if(holes_, [&](Hole hole) { return map_.At(hole.x, hole.y) != kDispNone; });
+int HistogramFiller::Turned(int index, int count) const {
+  return order_ == ScanOrder::kFromTopLeft ? index : count - 1 - index;
+}
+
+void HistogramFiller::FindHoles() {
+  ForEachRow([&](int y) {
+    std::vector<u16>& columns = holes_[Turned(y, map_.height)];
+    columns.clear();
+    ForEachHole(map_, y, [&](int x) { columns.push_back(Turned(x, map_.width)); });
+    if (order_ != ScanOrder::kFromTopLeft) std::reverse(columns.begin(), columns.end());
+  });
+}
+
+bool HistogramFiller::HasHoles() const {
+  return std::any_of(holes_.begin(), holes_.end(), [](const auto& row) { return !row.empty(); });
 }
 
 void HistogramFiller::FillByColour(WindowReach reach) {
   const Donors donors{map_, guide_, HistogramTolerance()};
-  Visit([&](int x, int y) {
-    return finder_.Find(donors, PixelWindow::Around(map_, x, y, reach), ColourAt(guide_, x, y));
+  DonorTiles tiles(donors);
+  std::vector<ModeFinder> finders(TeamSize());
+  // Holes that are filled at the same time share no tile, and neither's search reads the other.
+  const int lag = std::max(reach.x + ModeFinder::kGroup, DonorTiles::kSize);
+  RunWavefront(holes_, lag, [&](int worker, int column, int row) {
+    const int x = Turned(column, map_.width);
+    const int y = Turned(row, map_.height);
+    const Colour colour = ColourAt(guide_, x, y);
+    const PixelWindow window = tiles.Narrow(PixelWindow::Around(map_, x, y, reach), colour);
+    const u16 mode = finders[worker].Find(donors, window, colour);
+    if (mode == kDispNone) return;
+    map_.At(x, y) = mode;
+    tiles.Add(x, y, colour);
   });
+  FindHoles();
 }
 
 void HistogramFiller::FillFromNearest(WindowReach firstReach) {
-  if (!HasDonor(map_)) return;
-  Visit([&](int x, int y) { return FindNearestMode(finder_, map_, guide_, x, y, firstReach); });
+  if (!HasHoles() || !HasDonor(map_)) return;
+  ModeFinder finder;
+  for (int row = 0; row < map_.height; ++row) {
+    const int y = Turned(row, map_.height);
+    for (const int column : holes_[row]) {
+      const int x = Turned(column, map_.width);
+      map_.At(x, y) = FindNearestMode(finder, map_, guide_, x, y, firstReach);
+    }
+  }
+  FindHoles();
 }
 
 void Ref_HistogramFill(DisparityMap16* out, const DisparityMap16* in, const u8* guide) {

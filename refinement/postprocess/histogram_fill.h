@@ -2,6 +2,7 @@
 // it, if possible among pixels of its own colour. A filled hole counts for those that follow.
 #pragma once
 
+#include "refinement/postprocess/wavefront.h"
 #include "refinement/postprocess/window_mode.h"
 
 namespace rq {
@@ -31,24 +32,19 @@ class HistogramFiller {
  public:
   HistogramFiller(DisparityMap16* map, const u8* guide, ScanOrder order);
 
-  bool HasHoles() const { return !holes_.empty(); }
+  bool HasHoles() const;
   void FillByColour(WindowReach reach);
   void FillFromNearest(WindowReach firstReach);
 
  private:
-  struct Hole {
-    u16 x;
-    u16 y;
-  };
-
-  /// Gives each hole `valueOf(x, y)`, and forgets those that this fills.
-  template <typename ValueOf>
-  void Visit(const ValueOf& valueOf);
+  /// Turns one of `count` columns or rows into its place in the scan, and back.
+  int Turned(int index, int count) const;
+  void FindHoles();
 
   Plane16 map_;
   ConstPlane8 guide_;
-  std::vector<Hole> holes_;
-  ModeFinder finder_;
+  ScanOrder order_;
+  ScanList holes_;
 };
 
 }  // namespace rq

@@ -44,8 +44,9 @@ std::span<const u16> ModeFinder::Collect(const Donors& donors, PixelWindow windo
   const auto fillers = hn::Iota(d, kDispNone);
   u16* end = votes_.data();
   donors.Search(d, window, colour, [&](auto offers) {
-    hn::StoreU(hn::Min(offers, fillers), d, end);
-    end += kGroup;
+    const auto votes = hn::Min(offers, fillers);
+    hn::StoreU(votes, d, end);
+    end += hn::AllTrue(d, hn::Eq(votes, fillers)) ? 0 : kGroup;
   });
   std::fill_n(end, kLanes, kDispNone);
   return {votes_.data(), DivideRoundingUp<size_t>(end - votes_.data(), kLanes) * kLanes};
@@ -65,6 +66,7 @@ u16 ModeFinder::CountVotes(std::span<const u16> votes, u16 lowest, u16 highest) 
 }
 
 u16 ModeFinder::Find(const Donors& donors, PixelWindow window, const Colour& colour) {
+  if (window.IsEmpty()) return kDispNone;
   const std::span<const u16> votes = Collect(donors, window, colour);
   const VoteSummary summary = Summarise(votes, previous_);
   if (summary.lowest >= kDispNone) return kDispNone;

@@ -10,8 +10,11 @@
 namespace rq {
 
 /// Finds the modes of many windows, fastest when each has that of the one before.
-class ModeFinder {
+class alignas(64) ModeFinder {
  public:
+  /// Values are read in groups of this many, short enough to fit the rows of a window closely.
+  static constexpr int kGroup = 8;
+
   /// The smallest of the most frequent values, or `kDispNone` without a donor.
   u16 Find(const Donors& donors, PixelWindow window, const Colour& colour);
 
@@ -19,9 +22,6 @@ class ModeFinder {
   std::span<const u16> Collect(const Donors& donors, PixelWindow window, const Colour& colour);
 
  private:
-  /// Votes are collected in short vectors, which fit the rows of a window closely.
-  static constexpr int kGroup = 8;
-
   u16 CountVotes(std::span<const u16> votes, u16 lowest, u16 highest);
 
   u16 previous_ = 0;

@@ -10,6 +10,15 @@
 
 namespace rq {
 
+/// Sets `prefix[n]`, for n from 0 to `width`, to the sum of the terms of the first n samples.
+template <typename Sum, typename T, typename Term>
+void SumAlongRow(Sum* prefix, const T* row, int width, const Term& term) {
+  for (int x = 0; x < width; ++x) prefix[x + 1] = term(row[x]);  // vectorises, unlike the sum
+  Sum sum = prefix[0] = 0;
+#pragma GCC unroll 8
+  for (int x = 1; x <= width; ++x) prefix[x] = sum += prefix[x];
+}
+
 /// The sum over the arms of position `at`, where `prefix(n)` sums the first n samples of its line.
 template <typename Prefix>
 auto SumOverArms(const Prefix& prefix, ptrdiff_t at, ArmPair arms) {
@@ -37,7 +46,7 @@ class RegionSums {
     std::fill_n(withinBand_.data(), width_, 0);
     ParallelChunks(0, height_, kBandRows, [&](int first, int last) {
       for (int y = first; y < last; ++y) {
-        SumAlongRow(rowPrefixes.Mine(), map + Area(width_, y), term);
+        SumAlongRow(rowPrefixes.Mine(), map + Area(width_, y), width_, term);
         AddSegments(y, rowPrefixes.Mine(), y == first ? 0 : y);
       }
     });
@@ -57,15 +66,6 @@ class RegionSums {
 
   /// The band, counted from 1, in which the first `rows` rows end.
   static u32 BandOf(u32 rows) { return DivideRoundingUp(rows, kBandRows); }
-
-  template <typename T, typename Term>
-  void SumAlongRow(u64* prefix, const T* row, const Term& term) const {
-    const int width = width_;
-    for (int x = 0; x < width; ++x) prefix[x + 1] = term(row[x]);  // vectorises on its own
-    u64 sum = prefix[0] = 0;
-#pragma GCC unroll 8
-    for (int x = 1; x <= width; ++x) prefix[x] = sum += prefix[x];
-  }
 
   /// Adds the sums over the horizontal arms of row `y` to the column sums of `previous` rows.
   void AddSegments(int y, const u64* rowPrefix, int previous) {

@@ -41,12 +41,11 @@ Ranking RankHoles(Plane16 map, Plane8 shares, Plane16 means, const RegionSums<Ar
     for (int y = first; y < last; ++y) {
       ForEachHole(map, y, [&](int x) {
         const RegionTally tally{regions.At(x, y)};
-        if (tally.Count() >= rules.fewestVoters) {
-          const u8 share = ValidShare(tally.Count(), tally.Area());
-          shares.At(x, y) = share;
-          means.At(x, y) = tally.Mean();
-          ++ranking.holesByShare[share];
-        }
+        const bool ranked = tally.Count() >= rules.fewestVoters;
+        const u8 share = ranked ? ValidShare(tally.Count(), tally.Area()) : 0;  // 0 passes no gate
+        shares.At(x, y) = share;
+        means.At(x, y) = tally.Mean();
+        ranking.holesByShare[share] += ranked;
         if (rules.giveUpCount && tally.Count() <= *rules.giveUpCount) {
           map.At(x, y) = kDispFill;
           ranking.gaveUp = true;
@@ -87,9 +86,8 @@ VoteRules RegionVoteRules() {
 
 template <typename Arms>
 void FillByVote(DisparityMap16* map, RegionSums<Arms>& regions, const VoteRules& rules) {
-  // An unranked hole keeps the share 0, which passes no gate.
-  std::vector<u8> shares(Sm_Params_Get()->pixelCount);
-  std::vector<u16> means(shares.size());
+  Buffer<u8> shares(Sm_Params_Get()->pixelCount);
+  Buffer<u16> means(shares.size());
   for (const u8 percent : rules.percents) {
     TallyRegions(regions, map, kInvalidNoneOrFill);
     const Ranking ranking = RankHoles(WorkingPlane(map), WorkingPlane(shares.data()),
@@ -151,7 +149,7 @@ void Ref_CrossVoteFill(DisparityMap16* out, const DisparityMap16* in,
                        const CrossArmRecord* records) {
   VoteRules rules;
   rules.percents = CrossVotePercents(*Sm_Params_Get());
-  rules.fewestVoters = 2;
+  rules.fewestVoters = kFewestCrossVoters;
   RegionSums regions(RecordArms{records});
   CopyMap(out, in);
   FillByVote(out, regions, rules);

@@ -47,8 +47,10 @@ bool Ref_VoteFill_Apply(DisparityMap16* out, const DisparityMap16* in, const u8*
 void Ref_RegionVoteFill(DisparityMap16* out, const DisparityMap16* disp, const u8* guide,
                         const CrossArmPacked16* vertArms, const CrossArmPacked16* horizArms);
 
-/// Fills by the `SmParams::crossVote...` settings: two valid pixels suffice, and no hole is given
-/// up. `out` may be `in`.
+inline constexpr u32 kFewestCrossVoters = 2;
+
+/// Fills by the `SmParams::crossVote...` settings: `kFewestCrossVoters` suffice, and no hole is
+/// given up. `out` may be `in`.
 void Ref_CrossVoteFill(DisparityMap16* out, const DisparityMap16* in,
                        const CrossArmRecord* records);
 

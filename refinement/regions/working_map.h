@@ -24,6 +24,12 @@ Plane<T> WorkingPlane(T* data) {
   return {data, Sm_Params_Get()->width, Sm_Params_Get()->height};
 }
 
+/// The same, from the address of its sample (x, y).
+template <typename T>
+Plane<T> WorkingPlaneAround(T* sample, int x, int y) {
+  return WorkingPlane(sample - Area(Sm_Params_Get()->width, y) - x);
+}
+
 /// Calls `body(y)` for every row of a working plane, on the team.
 template <typename Body>
 void ForEachRow(const Body& body) {
