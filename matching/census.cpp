@@ -1,12 +1,11 @@
 #include "matching/census.h"
 
-#include <algorithm>
+#include "base/arithmetic.h"
+#include "base/simd.h"
 
 namespace rq {
 namespace {
 
-constexpr int kFields = 64;
-constexpr int kFieldsPerByte = 4;
 constexpr int kBytesPerWord = 8;
 
 struct Offset {
@@ -16,10 +15,9 @@ struct Offset {
 
 /// The neighbour that a field describes. An unused field gets the centre, which is always similar.
 /// Each byte of the code's two words is a column; the first word goes down to the centre's row.
-Offset NeighbourOf(CensusWindow window, int field) {
-  const int place = field % kFieldsPerByte;
-  const int byte = field / kFieldsPerByte % kBytesPerWord;
-  const bool below = field >= kFields / 2;
+Offset NeighbourOf(CensusWindow window, int slice, int place) {
+  const int byte = slice % kBytesPerWord;
+  const bool below = slice >= kBytesPerWord;
   if (window == CensusWindow::k9x7) {
     if (!below) return {byte - 4, place - 3};
     if (place > 0) return {byte - 4, place};
@@ -34,10 +32,10 @@ Offset NeighbourOf(CensusWindow window, int field) {
 
 std::vector<CensusSlice> CensusSlices(CensusWindow window, ptrdiff_t stride) {
   std::vector<CensusSlice> slices;
-  for (int first = 0; first < kFields; first += kFieldsPerSlice) {
-    CensusSlice slice{first * kCensusFieldBits, {}};
+  for (int byte = 0; byte < kCensusCodeBytes; ++byte) {
+    CensusSlice slice{byte, {}};
     for (int i = 0; i < kFieldsPerSlice; ++i) {
-      const Offset neighbour = NeighbourOf(window, first + i);
+      const Offset neighbour = NeighbourOf(window, byte, i);
       slice.neighbours[i] = neighbour.dy * stride + neighbour.dx;
     }
     if (slice.neighbours != CensusSlice{}.neighbours) slices.push_back(slice);
@@ -45,8 +43,8 @@ std::vector<CensusSlice> CensusSlices(CensusWindow window, ptrdiff_t stride) {
   return slices;
 }
 
-void CensusTransformRow(Plane8 codes, const u8* centres, std::span<const CensusSlice> slices,
-                        int threshold) {
+void CensusTransformRow(Plane8 codes, const u8* centres, const u8* padded,
+                        std::span<const CensusSlice> slices, int threshold) {
   const u8 tolerance = SaturateCast<u8>(threshold);
   ForEachVector<u8>(codes.width, [=](auto d, int x) {
     const auto centre = hn::LoadU(d, centres + x);
@@ -56,7 +54,7 @@ void CensusTransformRow(Plane8 codes, const u8* centres, std::span<const CensusS
     for (const CensusSlice& slice : slices) {
       auto code = hn::Zero(d);
       for (int i = 0; i < kFieldsPerSlice; ++i) {
-        const auto neighbour = hn::LoadU(d, centres + x + slice.neighbours[i]);
+        const auto neighbour = hn::LoadU(d, padded + x + slice.neighbours[i]);
         const auto brighter = hn::Set(d, kCensusBrighter << (kCensusFieldBits * i));
         const auto darker = hn::Set(d, kCensusDarker << (kCensusFieldBits * i));
         code = hn::Or3(code, hn::IfThenElseZero(hn::Gt(neighbour, high), brighter),

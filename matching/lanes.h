@@ -58,6 +58,13 @@ HWY_INLINE V LeastLane(D d, V v) {
 
 /// Weights in 1/256 that add up to at most 256.
 using ChannelWeights = std::array<u16, kColourPlanes>;
+inline constexpr int kChannelWeightBits = 8;
+
+/// The weights of the matching cost.
+inline ChannelWeights ConfiguredWeights() {
+  const SmParams& params = *Sm_Params_Get();
+  return {params.channelWeight0, params.channelWeight1, params.channelWeight2};
+}
 
 /// The weighted sum of `kCount` vectors, truncated.
 template <size_t kCount>

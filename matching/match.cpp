@@ -25,14 +25,14 @@ u32 Sm_Match(DisparityMap16* dispLeft, DisparityMap16* dispRight, const u8* imag
   Sm_RightView_Build(volRight.data(), volLeft.data());
   Sm_Wta_Select(volLeft.data(), volRight.data());
   return Sm_Sgm_Run(dispLeft, dispRight, volLeft.data(), volRight.data(), imageLeft,
-                    WithoutExtraColumns(imageRight));
+                    WithoutExtraColumns(imageRight, Sm_Workspace_Get()->guideImage));
 }
 
-const u8* WithoutExtraColumns(const u8* imageRight) {
+const u8* WithoutExtraColumns(const u8* imageRight, u8* scratch) {
   const SmParams& params = *Sm_Params_Get();
   if (params.extraWidth == 0) return imageRight;
   const ConstPlane8 wide = WorkingPlane(imageRight, params.extraWidth);
-  const Plane8 cropped = WorkingPlane(Sm_Workspace_Get()->guideImage);
+  const Plane8 cropped = WorkingPlane(scratch);
   const int before = params.dispDirection == 1 ? params.extraWidth : 0;
   ParallelFor(0, kColourPlanes, [&](int channel) {
     Img_Crop8u(cropped.Channel(channel).data, wide.Channel(channel).data, wide.width, wide.height,

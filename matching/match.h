@@ -13,8 +13,8 @@ namespace rq {
 u32 Sm_Match(DisparityMap16* dispLeft, DisparityMap16* dispRight, const u8* imageLeft,
              const u8* imageRight);
 
-/// The right image without its extra columns. Where it has any, the result is a copy in
-/// `SmWorkspace::guideImage`.
-const u8* WithoutExtraColumns(const u8* imageRight);
+/// The right image without its extra columns: itself if it has none, or else a copy in `scratch`,
+/// which has room for three planes.
+const u8* WithoutExtraColumns(const u8* imageRight, u8* scratch);
 
 }  // namespace rq

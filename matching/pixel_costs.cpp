@@ -14,7 +14,7 @@ namespace rq {
 namespace {
 
 /// Disparities that share one load of the left code.
-constexpr int kBatch = kDispCountStep;
+constexpr int kBatch = 4;
 
 CensusWindow ConfiguredWindow(const SmParams& params) {
   const bool large = params.censusWidth == 9 && params.censusHeight == 7;
@@ -49,7 +49,8 @@ class RowCoder {
     const Plane8 codes{codes_.Mine(), columns_, slices, CodeStride()};
     const ColourPointer colours = padded_.At(0, y);
     for (int channel = 0; channel < channels_; ++channel) {
-      CensusTransformRow(codes.Channel(channel), colours.Channel(channel), slices_,
+      const u8* row = colours.Channel(channel);
+      CensusTransformRow(codes.Channel(channel), row, row, slices_,
                          channel == 0 ? params_.censusThresholdY : params_.censusThresholdChroma);
     }
     return {colours, codes.Window(0, 0, columns_, channels_ * slices), slices};
@@ -80,7 +81,8 @@ HWY_INLINE std::array<PixelVector, kBatch> Distances(ConstPlane8 left, ConstPlan
   for (int slice = first; slice < last; ++slice) {
     const PixelVector own = hn::LoadU(d, left.Row(slice));
     for (int i = 0; i < kBatch; ++i) {
-      sums[i] = hn::Add(sums[i], SliceDistance(own, hn::LoadU(d, right.Row(slice) + i)));
+      const PixelVector other = hn::LoadU(d, right.Row(slice) + i);
+      sums[i] = hn::Add(sums[i], hn::PopulationCount(hn::Xor(own, other)));
     }
   }
   return sums;
@@ -127,7 +129,7 @@ void BuildPixelCosts(CostVolume8* volume, const u8* imageLeft, const u8* imageRi
   const SmParams& params = *Sm_Params_Get();
   const int width = params.width;
   const int count = params.dispCount;
-  const ChannelWeights weights{params.channelWeight0, params.channelWeight1, params.channelWeight2};
+  const ChannelWeights weights = ConfiguredWeights();
   const int columns = RoundUp(width, kPixelLanes);
   RowCoder leftCoder(WorkingPlane(imageLeft), columns, params);
   RowCoder rightCoder(WorkingPlane(imageRight, extraColumns),

@@ -6,7 +6,6 @@
 // That repeats some work, but nothing waits for anything and each thread's data stays in its cache.
 #include "matching/sgm.h"
 
-#include <algorithm>
 #include <array>
 #include <numeric>
 #include <vector>
@@ -43,13 +42,6 @@ struct View {
   Directions directions;
 };
 
-PenaltyRows RowsOfBands(ConstPlane8 bands) {
-  return [bands, penalties = PenaltiesOfBands()](SgmPenalty* row, int y) {
-    std::transform(bands.Row(y), bands.Row(y) + bands.width, row,
-                   [&](u8 band) { return penalties[band]; });
-  };
-}
-
 template <typename Cost>
 class ViewAggregation {
  public:
@@ -67,7 +59,9 @@ class ViewAggregation {
 
     std::vector<PathFront>& fronts = frontsAtBands_[index];
     fronts.reserve(bandCount_);
-    fronts.emplace_back(direction, RowsOfBands(bands));
+    fronts.emplace_back(TravelOf(direction), [bands](SgmPenalty* row, int y) {
+      ExpandPenaltyBands(row, bands.Row(y), bands.width);
+    });
     if (bandCount_ == 1 || TravelOf(direction).dy == 0) {
       while (std::ssize(fronts) < bandCount_) fronts.push_back(fronts.front());
       return;
@@ -89,7 +83,7 @@ class ViewAggregation {
       const size_t row = Area(params_.width, y);
       FindWinners({view_.winners + row}, sums, ConfiguredScanOrder());
       RefineWinners(view_.codes + row, view_.winners + row, sums, params_.subpixelScale,
-                    (params_.dispCount - 1) * params_.subpixelScale);
+                    LargestCode());
     });
   }
 

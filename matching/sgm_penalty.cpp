@@ -120,13 +120,18 @@ void BuildPlateaus(u8* plateau, const Cost* cost, const u16* wtaRight, size_t ro
 
 }  // namespace
 
-std::array<SgmPenalty, kPenaltyBands> PenaltiesOfBands() {
+void ExpandPenaltyBands(SgmPenalty* penalties, const u8* bands, size_t count) {
   const SmParams& params = *Sm_Params_Get();
   const auto dividedBy = [&](int divisor) {
     return SgmPenalty{u16(params.sgmP1 / divisor), u16(params.sgmP2 / divisor)};
   };
-  return {dividedBy(1), dividedBy(kWeakDivisor), dividedBy(kStrongDivisor),
-          SgmPenalty{params.sgmP1Edge, params.sgmP2Edge}, SgmPenalty{0, 0}};
+  const SgmPenalty ofBand[kPenaltyBands] = {dividedBy(1),
+                                            dividedBy(kWeakDivisor),
+                                            dividedBy(kStrongDivisor),
+                                            {params.sgmP1Edge, params.sgmP2Edge},
+                                            {0, 0}};
+#pragma GCC unroll 4
+  for (size_t i = 0; i < count; ++i) penalties[i] = ofBand[bands[i]];
 }
 
 void BuildPathGradients(Plane8 gradients, ConstPlane8 image, SgmDirection direction) {

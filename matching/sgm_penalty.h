@@ -2,8 +2,6 @@
 // All images here are the first of three consecutive planes.
 #pragma once
 
-#include <array>
-
 #include "base/plane.h"
 #include "matching/sgm_direction.h"
 
@@ -12,7 +10,8 @@ namespace rq {
 /// A pixel's penalties in one byte. The first four are bands of growing colour difference.
 enum PenaltyBand : u8 { kBandFlat, kBandWeak, kBandStrong, kBandEdge, kBandFree, kPenaltyBands };
 
-std::array<SgmPenalty, kPenaltyBands> PenaltiesOfBands();
+/// Writes the configured penalties of `count` bands.
+void ExpandPenaltyBands(SgmPenalty* penalties, const u8* bands, size_t count);
 
 /// Each pixel's largest difference from its predecessor in any plane, chroma counting twice;
 /// 255 without a predecessor.

@@ -42,8 +42,13 @@ struct Cursor {
   bool leftward;
 };
 
-template <int kVectors>
-HWY_INLINE void StepPath(u16* state, const u16* costs, u16* sums, const SgmPenalty& penalty) {
+HWY_INLINE hn::Vec<Tag> LoadCosts(const u16* costs) { return hn::LoadU(Tag(), costs); }
+HWY_INLINE hn::Vec<Tag> LoadCosts(const u8* costs) {
+  return hn::PromoteTo(Tag(), hn::LoadU(hn::Rebind<u8, Tag>(), costs));
+}
+
+template <int kVectors, typename Cost>
+HWY_INLINE void StepPath(u16* state, const Cost* costs, u16* sums, const SgmPenalty& penalty) {
   const Tag d;
   const auto p1 = hn::Set(d, penalty.p1);
   const auto p2 = hn::Set(d, penalty.p2);
@@ -53,7 +58,7 @@ HWY_INLINE void StepPath(u16* state, const u16* costs, u16* sums, const SgmPenal
     const u16* previous = state + i * kLanes;
     const auto stayOrJump = hn::Min(hn::Load(d, previous), p2);
     const auto neighbour = hn::Min(hn::LoadU(d, previous - 1), hn::LoadU(d, previous + 1));
-    path[i] = hn::Add(hn::Load(d, costs + i * kLanes),
+    path[i] = hn::Add(LoadCosts(costs + i * kLanes),
                       hn::Min(stayOrJump, hn::SaturatedAdd(neighbour, p1)));
     least = i == 0 ? path[i] : hn::Min(least, path[i]);
   }
@@ -66,8 +71,8 @@ HWY_INLINE void StepPath(u16* state, const u16* costs, u16* sums, const SgmPenal
 
 /// Each step of a horizontal path waits for the one before it. Taking the directions in turn gives
 /// the processor other work meanwhile.
-template <int kVectors>
-void StepRow(std::span<Cursor> cursors, const u16* costs, u16* sums, int width) {
+template <int kVectors, typename Cost>
+void StepRow(std::span<Cursor> cursors, const Cost* costs, u16* sums, int width) {
   constexpr ptrdiff_t kCount = kVectors * kLanes;
   for (int step = 0; step < width; ++step) {
     for (Cursor& cursor : cursors) {
@@ -80,12 +85,15 @@ void StepRow(std::span<Cursor> cursors, const u16* costs, u16* sums, int width) 
   }
 }
 
-/// `StepRow` for every number of vectors, from 1 on: a pixel's costs then stay in registers.
-template <int... kIndex>
-constexpr auto RowKernels(std::integer_sequence<int, kIndex...>) {
-  return std::array{StepRow<kIndex + 1>...};
+/// `StepRow` for the configured number of vectors, which it needs as a constant to keep a pixel's
+/// costs in registers.
+template <int kVectors = 1, typename Cost>
+void StepPaddedRow(std::span<Cursor> cursors, const Cost* costs, u16* sums) {
+  if constexpr (kVectors * kLanes < kMaxDispCount) {
+    if (kVectors * kLanes < PaddedCount()) return StepPaddedRow<kVectors + 1>(cursors, costs, sums);
+  }
+  StepRow<kVectors>(cursors, costs, sums, Sm_Params_Get()->width);
 }
-constexpr auto kRowKernels = RowKernels(std::make_integer_sequence<int, kMaxDispCount / kLanes>());
 
 Cursor EnterRow(Plane16 states, Travel travel, const SgmPenalty* penalties, int y) {
   const int paths = states.height;
@@ -95,22 +103,10 @@ Cursor EnterRow(Plane16 states, Travel travel, const SgmPenalty* penalties, int 
           travel.dy == 0 && travel.dx < 0};
 }
 
-template <typename Cost>
-void PadCosts(u16* padded, Plane<const Cost> costs) {
-  const int count = PaddedCount();
-  if (count == costs.width) {
-    std::copy_n(costs.data, Area(count, costs.height), padded);
-    return;
-  }
-  for (int x = 0; x < costs.height; ++x) {
-    std::copy_n(costs.Row(x), costs.width, padded + Area(count, x));
-  }
-}
-
 }  // namespace
 
-PathFront::PathFront(SgmDirection direction, PenaltyRows penalties)
-    : travel_(TravelOf(direction)),
+PathFront::PathFront(Travel travel, PenaltyRows penalties)
+    : travel_(travel),
       penalties_(std::move(penalties)),
       states_(Area(PaddedCount() + kLanes, travel_.dy == 0 ? 1 : Sm_Params_Get()->width) + kLanes) {
   std::fill(states_.begin(), states_.end(), kGuardCost);
@@ -125,23 +121,13 @@ PathFront::PathFront(const PathFront& other)
 
 SgmSweep::SgmSweep(std::vector<PathFront> fronts)
     : fronts_(std::move(fronts)),
-      costs_(Area(PaddedCount(), Sm_Params_Get()->width)),
-      sums_(costs_.size()),
+      sums_(Area(PaddedCount(), Sm_Params_Get()->width)),
       penalties_(Area(Sm_Params_Get()->width, fronts_.size())) {
-  std::fill(costs_.begin(), costs_.end(), kPaddingCost);
+  if (PaddedCount() != Sm_Params_Get()->dispCount) paddedCosts_.assign(sums_.size(), kPaddingCost);
 }
 
-ConstPlane16 SgmSweep::Advance(const u8* volume, int y) {
-  PadCosts(costs_.data(), CostsOfRow(volume, y));
-  return AdvanceFronts(y);
-}
-
-ConstPlane16 SgmSweep::Advance(const u16* volume, int y) {
-  PadCosts(costs_.data(), CostsOfRow(volume, y));
-  return AdvanceFronts(y);
-}
-
-ConstPlane16 SgmSweep::AdvanceFronts(int y) {
+template <typename Cost>
+ConstPlane16 SgmSweep::Advance(const Cost* volume, int y) {
   const int width = Sm_Params_Get()->width;
   std::array<Cursor, kMaxFronts> cursors;
   for (size_t i = 0; i < fronts_.size(); ++i) {
@@ -150,9 +136,20 @@ ConstPlane16 SgmSweep::AdvanceFronts(int y) {
     cursors[i] = EnterRow(StatesIn(fronts_[i].states_), fronts_[i].travel_, penalties, y);
   }
   std::fill(sums_.begin(), sums_.end(), 0);
-  kRowKernels[PaddedCount() / kLanes - 1]({cursors.data(), fronts_.size()}, costs_.data(),
-                                          sums_.data(), width);
+
+  const std::span<Cursor> active(cursors.data(), fronts_.size());
+  const Plane<const Cost> costs = CostsOfRow(volume, y);
+  if (paddedCosts_.empty()) {
+    StepPaddedRow(active, costs.data, sums_.data());
+  } else {
+    const Plane16 padded{paddedCosts_.data(), PaddedCount(), width};
+    for (int x = 0; x < width; ++x) std::copy_n(costs.Row(x), costs.width, padded.Row(x));
+    StepPaddedRow(active, padded.data, sums_.data());
+  }
   return {sums_.data(), Sm_Params_Get()->dispCount, width, PaddedCount()};
 }
+
+template ConstPlane16 SgmSweep::Advance(const u8*, int);
+template ConstPlane16 SgmSweep::Advance(const u16*, int);
 
 }  // namespace rq

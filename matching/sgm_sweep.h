@@ -23,7 +23,7 @@ using PenaltyRows = std::function<void(SgmPenalty* row, int y)>;
 /// The paths of one direction, as far as a sweep has taken them. A copy can go on from there.
 class PathFront {
  public:
-  PathFront(SgmDirection direction, PenaltyRows penalties);
+  PathFront(Travel travel, PenaltyRows penalties);
   PathFront(const PathFront& other);
   PathFront(PathFront&&) = default;
   PathFront& operator=(PathFront&&) = default;
@@ -36,26 +36,25 @@ class PathFront {
   Buffer<u16> states_;  ///< Lq - m for each path that crosses a row
 };
 
-/// Takes the paths of several directions through the image together.
+/// Takes the paths of up to eight directions through the image together.
 class SgmSweep {
  public:
   explicit SgmSweep(std::vector<PathFront> fronts);
 
   /// Takes every path through image row `y` of a volume. Rows must come in the order in which the
   /// paths meet them. Returns, for each pixel, a row of path costs summed over the directions,
-  /// modulo 65536; it is valid until the next call.
-  ConstPlane16 Advance(const u8* volume, int y);
-  ConstPlane16 Advance(const u16* volume, int y);
+  /// modulo 65536; it is valid until the next call. `Cost` is u8 or u16.
+  template <typename Cost>
+  ConstPlane16 Advance(const Cost* volume, int y);
 
   const std::vector<PathFront>& fronts() const { return fronts_; }
 
  private:
-  ConstPlane16 AdvanceFronts(int y);
-
   std::vector<PathFront> fronts_;
-  Buffer<u16> costs_;
+
   Buffer<u16> sums_;
   Buffer<SgmPenalty> penalties_;
+  std::vector<u16> paddedCosts_;  ///< empty when the costs fill whole vectors as they are
 };
 
 }  // namespace rq

@@ -1,6 +1,7 @@
 #include "matching/winners.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "matching/lanes.h"
@@ -52,16 +53,10 @@ void FindWinners(Winners out, ConstPlane16 costs, ScanOrder order) {
 
 void RefineWinners(DisparityMap16* codes, const u16* index, ConstPlane16 costs, int scale,
                    int largestCode) {
-  for (int x = 0; x < costs.height; ++x) {
-    const int k = static_cast<i16>(index[x]);
-    int code = scale * k;
-    if (k > 0 && k < costs.width - 1) {
-      const u16* at = &costs.At(k, x);
-      const int refined = InterpolateMinimum(k, at[-1], at[0], at[1], scale, FittedOffset);
-      if (refined >= 1 && refined <= largestCode) code = refined;
-    }
-    codes[x] = code;
-  }
+  const auto shape = [](f64 ratio) { return std::fma(ratio, ratio, ratio) / 4; };
+  RefineWinners(codes, index, costs, scale, largestCode, [&](Minimum minimum, int codesPerIndex) {
+    return InterpolateByRatio(minimum, codesPerIndex, shape);
+  });
 }
 
 }  // namespace rq

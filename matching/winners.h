@@ -2,8 +2,7 @@
 // neighbours the minimum lies.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
+#include <limits>
 
 #include "base/arithmetic.h"
 #include "base/disparity.h"
@@ -32,26 +31,54 @@ struct Winners {
 void FindWinners(Winners out, ConstPlane8 costs, ScanOrder order);
 void FindWinners(Winners out, ConstPlane16 costs, ScanOrder order);
 
-/// How far, in codes, the minimum lies from half-way between the winner and its lower neighbour,
-/// given the ratio of the lower neighbour's rise to the higher one's.
-inline f64 FittedOffset(f64 ratio, int scale) {
-  return scale * 0.25 * std::fma(ratio, ratio, ratio);
+/// A winning index with its cost and those of its two neighbours.
+struct Minimum {
+  int index;
+  int before;
+  int at;
+  int after;
+};
+
+/// The position of a minimum, in 1/`scale` index. It lies `shape(ratio)` indexes short of half-way
+/// to the lower neighbour, where `ratio` is that neighbour's rise over the other one's.
+template <typename Shape>
+int InterpolateByRatio(Minimum minimum, int scale, const Shape& shape) {
+  const int riseBefore = static_cast<i16>(minimum.before - minimum.at);
+  const int riseAfter = static_cast<i16>(minimum.after - minimum.at);
+  // Without branches: which neighbour is lower cannot be predicted.
+  const int lead = riseAfter - riseBefore;
+  const int sign = lead >> std::numeric_limits<int>::digits;  // -1 if the next index is the lower
+  const int lower = riseBefore + (lead & sign);
+  const int higher = riseAfter - (lead & sign);
+  const f64 ratio = f64(lower) / higher;  // NaN between level neighbours, which converts to 0
+  const int towardLower = scale / 2 - SaturateCast<i16>(scale * shape(ratio));
+  return static_cast<i16>(scale * minimum.index - (sign | 1) * towardLower);
 }
 
-/// The position, in 1/`scale` index, of the minimum of the costs at k - 1, k and k + 1.
-template <typename Offset>
-int InterpolateMinimum(int k, int before, int at, int after, int scale, const Offset& offset) {
-  const int riseBefore = static_cast<i16>(before - at);
-  const int riseAfter = static_cast<i16>(after - at);
-  // Two level neighbours give NaN, and so the offset 0.
-  const f64 ratio = f64(std::min(riseBefore, riseAfter)) / std::max(riseBefore, riseAfter);
-  const int side = riseBefore > riseAfter ? 1 : -1;
-  return static_cast<i16>(scale * k + side * (scale / 2 - SaturateCast<i16>(offset(ratio, scale))));
+/// Turns each pixel's winning index into the code `interpolate(minimum, scale)`. The two end
+/// indexes, and codes that would leave 1 to `largestCode`, give `scale` times the index.
+template <typename Interpolate>
+void RefineWinners(DisparityMap16* codes, const u16* index, ConstPlane16 costs, int scale,
+                   int largestCode, const Interpolate& interpolate) {
+  for (int x = 0; x < costs.height; ++x) {
+    const int k = static_cast<i16>(index[x]);
+    int code = scale * k;
+    if (k > 0 && k < costs.width - 1) {
+      const u16* cost = &costs.At(k, x);
+      const int refined = interpolate(Minimum{k, cost[-1], cost[0], cost[1]}, scale);
+      if (refined >= 1 && refined <= largestCode) code = refined;
+    }
+    codes[x] = code;
+  }
 }
 
-/// Turns each pixel's winning index into a code: `scale` times the index plus a fitted fraction.
-/// The two end indexes, and codes that would leave 1 to `largestCode`, get no fraction.
+/// The same with the interpolation that suits summed path costs (Haller and Nedevschi 2012).
 void RefineWinners(DisparityMap16* codes, const u16* index, ConstPlane16 costs, int scale,
                    int largestCode);
+
+/// The code of the last cost index.
+inline int LargestCode() {
+  return (Sm_Params_Get()->dispCount - 1) * Sm_Params_Get()->subpixelScale;
+}
 
 }  // namespace rq
