@@ -39,7 +39,8 @@ struct BackWarp {
     ThreadScratch<u8> scratch((kMapEntryBytes + kBackWarpEntryBytes) * width);
     ForEachRow(region, [&](int y) {
       const BackWarpLut entries = Entries(y, scratch.Mine());
-      Rect_BackWarpRows_Worker(out + Start(y), in, width, entries.Const(), region.Width());
+      Rect_BackWarpRows_Worker(out + Start(y), {in, width, height}, entries.Const(),
+                               region.Width());
     });
   }
 

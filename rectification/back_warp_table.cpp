@@ -1,8 +1,5 @@
 #include "rectification/back_warp_table.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "base/disparity.h"
 #include "base/simd.h"
 #include "rectification/source_cell.h"
@@ -25,38 +22,9 @@ void WriteEntries(BackWarpLut entries, const f64* positions, int count, int W, i
     cells.Store(cells.index, entries.srcIndex + i);
     cells.Store((x - cells.column) * scale, entries.fracX + i);
     cells.Store((y - cells.row) * scale, entries.fracY + i);
-    cells.Store(hn::Set(d, kBackWarpOutside), entries.outside + i);
+    StoreTruncated(hn::IfThenZeroElse(cells.usable, hn::Set(d, kBackWarpOutside)), d,
+                   entries.outside + i);
   });
-  // So far the flags mark the usable entries.
-  for (int i = 0; i < count; ++i) entries.outside[i] ^= kBackWarpOutside;
-}
-
-/// Collects each entry's two upper and two lower neighbours into a word each, the left one low.
-/// An outside entry gets no values.
-void GatherPairs(u32* HWY_RESTRICT upper, u32* HWY_RESTRICT lower, const u16* in, int W,
-                 ConstBackWarpLut entries, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (entries.outside[i]) {
-      upper[i] = lower[i] = kDispNone;
-    } else {
-      std::memcpy(upper + i, in + entries.srcIndex[i], sizeof(u32));
-      std::memcpy(lower + i, in + entries.srcIndex[i] + W, sizeof(u32));
-    }
-  }
-}
-
-void BlendPairs(u16* HWY_RESTRICT out, const u32* upper, const u32* lower, ConstBackWarpLut entries,
-                int count) {
-  const auto mix = [](u32 from, u32 to, u32 fraction) {
-    return from * kFractionOne + fraction * (to - from);
-  };
-  for (int i = 0; i < count; ++i) {
-    const u32 a = upper[i] & 0xFFFF, b = upper[i] >> 16;
-    const u32 c = lower[i] & 0xFFFF, d = lower[i] >> 16;
-    const u32 sum = mix(mix(a, b, entries.fracX[i]), mix(c, d, entries.fracX[i]), entries.fracY[i]);
-    const bool gap = (a == kDispNone) | (b == kDispNone) | (c == kDispNone) | (d == kDispNone);
-    out[i] = gap ? a : (sum + Square(kFractionOne) / 2) >> 2 * kBackWarpFractionBits;
-  }
 }
 
 }  // namespace
@@ -83,13 +51,19 @@ void BuildBackWarpRow(BackWarpLut entries, const f64* positions, int count, cons
   });
 }
 
-void Rect_BackWarpRows_Worker(u16* out, const u16* in, int W, ConstBackWarpLut entries, int count) {
-  for (int first = 0; first < count; first += kWarpSpan) {
-    const int span = std::min(kWarpSpan, count - first);
-    HWY_ALIGN u32 upper[kWarpSpan], lower[kWarpSpan];
-    GatherPairs(upper, lower, in, W, entries.From(first), span);
-    BlendPairs(out + first, upper, lower, entries.From(first), span);
-  }
+void Rect_BackWarpRows_Worker(u16* out, ConstPlane16 in, ConstBackWarpLut entries, int count) {
+  ForEachVector<u32>(count, [=](auto d, int i) {
+    const auto none = hn::Set(d, kDispNone);
+    const auto usable = LoadWidened(d, entries.outside + i) == hn::Zero(d);
+    // Outside entries point at the first four pixels, which a map without usable entries may lack.
+    if (hn::AllFalse(d, usable)) return StoreAs(none, d, out + i);
+    const SourceQuads quads(d, in, entries.srcIndex + i);
+    const auto gap = hn::Or(hn::Or(quads.topLeft == none, quads.topRight == none),
+                            hn::Or(quads.bottomLeft == none, quads.bottomRight == none));
+    const auto mean = quads.template Mix<kBackWarpFractionBits>(LoadWidened(d, entries.fracX + i),
+                                                                LoadWidened(d, entries.fracY + i));
+    StoreAs(hn::IfThenElse(usable, hn::IfThenElse(gap, quads.topLeft, mean), none), d, out + i);
+  });
 }
 
 }  // namespace rq

@@ -2,7 +2,7 @@
 // resampling of a disparity map through it.
 #pragma once
 
-#include "base/types.h"
+#include "base/plane.h"
 #include "geometry/matrix.h"
 #include "rectification/undistort_map.h"
 #include "rectification/warp_region.h"
@@ -39,9 +39,9 @@ BackWarpLut BackWarpLutAt(u8* storage, size_t count);
 void BuildBackWarpRow(BackWarpLut entries, const f64* positions, int count, const Mat3& toRectified,
                       int W, int H);
 
-/// Writes `count` pixels from the map `in`, whose rows are W long: `kDispNone` for an outside
+/// Writes `count` pixels from the packed map `in`: `kDispNone` for an outside
 /// entry, the top-left neighbour if any of the four is `kDispNone`, else their bilinear mean,
 /// rounded half up.
-void Rect_BackWarpRows_Worker(u16* out, const u16* in, int W, ConstBackWarpLut entries, int count);
+void Rect_BackWarpRows_Worker(u16* out, ConstPlane16 in, ConstBackWarpLut entries, int count);
 
 }  // namespace rq

@@ -91,8 +91,8 @@ void RemapWithoutTable(const PlanePairs& planes, const RemapGeometry& geometry,
     const RemapLut entries = RemapLutAt(scratch.Mine(), count);
     BuildRemapRow(entries, geometry, region.x0 - layout.shift, y, count);
     for (int p = planes.first; p < planes.last; ++p) {
-      RemapRow(&planes.out.Channel(p).At(region.x0, y), planes.in.Channel(p).data, geometry.srcW,
-               entries.Const(), count);
+      RemapRow(&planes.out.Channel(p).At(region.x0, y), planes.in.Channel(p), entries.Const(),
+               count);
     }
   });
 }

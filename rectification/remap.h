@@ -1,22 +1,21 @@
 // Applies a rectification's table to a plane, by bilinear interpolation in integers.
 #pragma once
 
-#include "base/types.h"
+#include "base/plane.h"
 #include "rectification/remap_table.h"
 
 namespace rq {
 
-/// Writes `count` pixels, rounded half up. `src` has rows of `srcW`, and at least 2 x 2 pixels.
-void RemapRow(u8* out, const u8* src, int srcW, ConstRemapLut entries, int count);
+/// Writes `count` pixels, rounded half up. `src` is packed and has at least 2 x 2 pixels.
+void RemapRow(u8* out, ConstPlane8 src, ConstRemapLut entries, int count);
 
-/// Writes the pixels of `rect`. The output and the table both have rows of `outStride`; the two
-/// heights are not read.
+/// Writes the pixels of `rect`. The output and the table both have rows of `outStride`.
 void Rect_Remap8u(u8* out, const u8* src, const u32* topLeftIndex, const u16* leftWeight,
                   const u16* topWeight, u16 srcW, u16 srcH, u16 outStride, u16 outH,
                   const u16 rect[4]);
 
 /// Its loop.
-void RemapPlane(u8* out, const u8* src, int srcW, ConstRemapLut lut, int outStride,
+void RemapPlane(u8* out, ConstPlane8 src, ConstRemapLut lut, int outStride,
                 const WarpRegion& region, Threading threading);
 
 }  // namespace rq

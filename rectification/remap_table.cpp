@@ -9,6 +9,10 @@
 namespace rq {
 namespace {
 
+/// The pixels that go through all passes at a time: few enough that the divisions of one span
+/// overlap with the work on the span before.
+constexpr int kSpan = 32;
+
 /// The two lanes are x and y, as in a map.
 using PointTag = hn::FixedTag<f64, kMapEntryValues>;
 using PointLanes = hn::Vec<PointTag>;
@@ -32,64 +36,59 @@ HWY_INLINE PointLanes Interpolate(const UndistortMap* topLeft, ptrdiff_t right, 
               hn::Broadcast<1>(fraction));
 }
 
-/// Walks along a rectified row and gives each pixel's position in the raw image. The homography is
-/// stepped by additions.
-class SourceWalk {
+/// Beyond the grid both neighbours are the border entry. The fraction still multiplies their
+/// difference, so a position that is not finite gives NaN, which is outside.
+PointLanes LookUpClamped(const RemapGeometry& geometry, f64 u, f64 v) {
+  const int width = geometry.mapW, height = geometry.mapH;
+  const int column = std::clamp(SaturateCast<int>(u), 0, width - 1);
+  const int row = std::clamp(SaturateCast<int>(v), 0, height - 1);
+  const int right = u >= 0 && column < width - 1 ? kMapEntryValues : 0;
+  const int down = v >= 0 && row < height - 1 ? kMapEntryValues * width : 0;
+  return Interpolate(geometry.Entry(column, row), right, down, PointOf(u - column, v - row));
+}
+
+/// Replaces positions in the undistorted grid by those in the raw image.
+void LookUp(f64* HWY_RESTRICT positions, int count, const RemapGeometry& geometry) {
+  const PointTag d;
+  const Plane<const UndistortMap> map{geometry.map, kMapEntryValues * geometry.mapW, geometry.mapH};
+  const PointLanes last = PointOf(geometry.mapW - 1, geometry.mapH - 1);
+  for (int i = 0; i < count; ++i) {
+    f64* const position = positions + kMapEntryValues * i;
+    const PointLanes at = hn::LoadU(d, position);
+    if (HWY_LIKELY(hn::AllTrue(d, hn::And(at >= hn::Zero(d), at < last)))) {
+      const ptrdiff_t topLeft = static_cast<ptrdiff_t>(position[1]) * map.stride +
+                                static_cast<ptrdiff_t>(position[0]) * kMapEntryValues;
+      PrefetchBelow(map, topLeft);
+      hn::StoreU(Interpolate(map.data + topLeft, kMapEntryValues, map.stride, at - hn::Trunc(at)),
+                 d, position);
+    } else {
+      hn::StoreU(LookUpClamped(geometry, position[0], position[1]), d, position);
+    }
+  }
+}
+
+/// Walks along a rectified row, stepping the homography by additions.
+class RowWalk {
  public:
-  SourceWalk(const RemapGeometry& geometry, int x, int y) : geometry_(geometry) {
-    const Vec3 start = RowStartOf(geometry.homography, x, y);
+  RowWalk(const Mat3& h, int x, int y)
+      : numeratorStep_(PointOf(h[0], h[3])), denominatorStep_(PointOf(h[6], h[6])) {
+    const Vec3 start = RowStartOf(h, x, y);
     numerator_ = PointOf(start[0], start[1]);
-    denominator_ = hn::Set(PointTag(), start[2]);
+    denominator_ = PointOf(start[2], start[2]);
   }
 
-  /// Writes the positions of the next `count` pixels.
+  /// Writes where the next `count` pixels lie in the undistorted grid.
   void Next(f64* HWY_RESTRICT positions, int count) {
-    const PointTag d;
-    const Mat3& h = geometry_.homography;
-    const PointLanes numeratorStep = PointOf(h[0], h[3]);
-    const PointLanes denominatorStep = hn::Set(d, h[6]);
     for (int i = 0; i < count; ++i) {
-      hn::StoreU(numerator_ / denominator_, d, positions + kMapEntryValues * i);
-      numerator_ = numerator_ + numeratorStep;
-      denominator_ = denominator_ + denominatorStep;
+      hn::StoreU(numerator_ / denominator_, PointTag(), positions + kMapEntryValues * i);
+      numerator_ = numerator_ + numeratorStep_;
+      denominator_ = denominator_ + denominatorStep_;
     }
-    LookUp(positions, count);
   }
 
  private:
-  void LookUp(f64* HWY_RESTRICT positions, int count) const {
-    const PointTag d;
-    const UndistortMap* const map = geometry_.map;
-    const ptrdiff_t down = kMapEntryValues * geometry_.mapW;
-    const PointLanes last = PointOf(geometry_.mapW - 1, geometry_.mapH - 1);
-    for (f64* position = positions; position < positions + kMapEntryValues * count;
-         position += kMapEntryValues) {
-      const PointLanes at = hn::LoadU(d, position);
-      const auto inside = hn::And(at >= hn::Zero(d), at < last);
-      if (HWY_LIKELY(hn::AllTrue(d, inside))) {
-        const UndistortMap* topLeft = map + static_cast<ptrdiff_t>(position[1]) * down +
-                                      kMapEntryValues * static_cast<ptrdiff_t>(position[0]);
-        hn::StoreU(Interpolate(topLeft, kMapEntryValues, down, at - hn::Trunc(at)), d, position);
-      } else {
-        hn::StoreU(LookUpClamped(position[0], position[1]), d, position);
-      }
-    }
-  }
-
-  /// Beyond the grid both neighbours are the border entry. The fraction still multiplies their
-  /// difference, so a position that is not finite gives NaN, which is outside.
-  PointLanes LookUpClamped(f64 u, f64 v) const {
-    const int width = geometry_.mapW, height = geometry_.mapH;
-    const int column = std::clamp(SaturateCast<int>(u), 0, width - 1);
-    const int row = std::clamp(SaturateCast<int>(v), 0, height - 1);
-    const int right = u >= 0 && column < width - 1 ? kMapEntryValues : 0;
-    const int down = v >= 0 && row < height - 1 ? kMapEntryValues * width : 0;
-    return Interpolate(geometry_.Entry(column, row), right, down, PointOf(u - column, v - row));
-  }
-
-  const RemapGeometry& geometry_;
-  PointLanes numerator_;
-  PointLanes denominator_;
+  PointLanes numeratorStep_, denominatorStep_;
+  PointLanes numerator_, denominator_;
 };
 
 void WriteEntries(RemapLut entries, const f64* positions, int count, int srcW, int srcH) {
@@ -117,11 +116,12 @@ void BuildRemapRow(RemapLut entries, const RemapGeometry& geometry, int x, int y
     WriteEntries(entries, geometry.Entry(x, y), count, geometry.srcW, geometry.srcH);
     return;
   }
-  SourceWalk walk(geometry, x, y);
-  for (int first = 0; first < count; first += kWarpSpan) {
-    const int span = std::min(kWarpSpan, count - first);
-    HWY_ALIGN f64 positions[kMapEntryValues * kWarpSpan];
+  RowWalk walk(geometry.homography, x, y);
+  for (int first = 0; first < count; first += kSpan) {
+    const int span = std::min(kSpan, count - first);
+    HWY_ALIGN f64 positions[kMapEntryValues * kSpan];
     walk.Next(positions, span);
+    LookUp(positions, span, geometry);
     WriteEntries(entries.From(first), positions, span, geometry.srcW, geometry.srcH);
   }
 }

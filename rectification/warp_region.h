@@ -43,8 +43,4 @@ void ForEachRow(const WarpRegion& region, const Body& body,
   ParallelChunks(region.y0, region.y1, kBandRows, band, threading);
 }
 
-/// The pixels of a row that a kernel takes through all of its passes at a time, so that what one
-/// pass hands to the next stays in the first-level cache.
-inline constexpr int kWarpSpan = 128;
-
 }  // namespace rq

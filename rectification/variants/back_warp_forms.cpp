@@ -20,12 +20,12 @@ void BuildTable(BackWarpLut lut, const f64 M[9], u16 W, u16 H, const UndistortMa
   ForEachRow(region, buildRow, threading);
 }
 
-void Resample(u16* out, const u16* in, ConstBackWarpLut lut, u16 W, const u16 rect[4],
+void Resample(u16* out, ConstPlane16 in, ConstBackWarpLut lut, const u16 rect[4],
               Threading threading) {
   const WarpRegion region = WarpRegion::Of(rect);
   const auto resampleRow = [&](int y) {
-    const size_t start = region.RowStart(y, W);
-    Rect_BackWarpRows_Worker(out + start, in, W, lut.From(start), region.Width());
+    const size_t start = region.RowStart(y, in.width);
+    Rect_BackWarpRows_Worker(out + start, in, lut.From(start), region.Width());
   };
   ForEachRow(region, resampleRow, threading);
 }
@@ -90,14 +90,14 @@ void Rect_BackWarpLut_BuildSerial(u32* srcIndex, u16* fracX, u16* fracY, u8* out
 }
 
 void Rect_BackWarpRows(u16* out, const u16* in, const u32* srcIndex, const u16* fracX,
-                       const u16* fracY, const u8* outside, u16 W, u16 /*H*/, const u16 rect[4]) {
-  Resample(out, in, {srcIndex, fracX, fracY, outside}, W, rect, Threading::kParallel);
+                       const u16* fracY, const u8* outside, u16 W, u16 H, const u16 rect[4]) {
+  Resample(out, {in, W, H}, {srcIndex, fracX, fracY, outside}, rect, Threading::kParallel);
 }
 
 void Rect_BackWarpRowsSerial(u16* out, const u16* in, const u32* srcIndex, const u16* fracX,
                              const u16* fracY, const u8* outside, u16 W, u16 H, const u16 rect[4]) {
   std::fill_n(out, Area(W, H), kDispNone);
-  Resample(out, in, {srcIndex, fracX, fracY, outside}, W, rect, Threading::kSerial);
+  Resample(out, {in, W, H}, {srcIndex, fracX, fracY, outside}, rect, Threading::kSerial);
 }
 
 }  // namespace rq

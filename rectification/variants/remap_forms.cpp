@@ -56,10 +56,10 @@ void Rect_RemapLut_Fixed16Rows(RemapLut entries, const RemapGeometry& geometry, 
 }  // namespace
 
 void Rect_Remap8uSerial(u8* out, const u8* src, const u32* topLeftIndex, const u16* leftWeight,
-                        const u16* topWeight, u16 srcW, u16 /*srcH*/, u16 outStride, u16 /*outH*/,
+                        const u16* topWeight, u16 srcW, u16 srcH, u16 outStride, u16 /*outH*/,
                         const u16 rect[4]) {
-  RemapPlane(out, src, srcW, {topLeftIndex, leftWeight, topWeight}, outStride, WarpRegion::Of(rect),
-             Threading::kSerial);
+  RemapPlane(out, {src, srcW, srcH}, {topLeftIndex, leftWeight, topWeight}, outStride,
+             WarpRegion::Of(rect), Threading::kSerial);
 }
 
 void Rect_RemapLut_BuildSerial(u32* topLeftIndex, u16* leftWeight, u16* topWeight, u16 srcW,
