@@ -110,8 +110,8 @@ u32 Rect_RectifyCore(u8* out, const CalibRecord512* record, const LensDistortion
                         std::in_range<u16>(layout.stride) &&
                         WarpRegion::Of(rect).LiesIn(layout.stride, outH);
   if (!sizesFit) return kRectErrBadSize;
-  if (!area.OutlivesCall() && !(IsRebuilt(rebuildMap) && IsRebuilt(rebuildLut)))
-    return kRectErrNull;
+  const bool reuses = !IsRebuilt(rebuildMap) || !IsRebuilt(rebuildLut);
+  if (reuses && !area.OutlivesCall()) return kRectErrNull;
 
   const Mat3 homography = Widened(CameraOf(*record, camera).rectHomography);
   RemapGeometry geometry{homography, nullptr, params->mapWidth, params->mapHeight, srcW, srcH};

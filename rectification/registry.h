@@ -49,6 +49,7 @@ struct RectMapRegistry {
   size_t MapBytes(u32 camera) const;
   /// The camera's map and a table for the output with `padColumns` more columns.
   size_t WorkAreaBytes(u32 camera, size_t padColumns) const;
+
   void StoreFit(u32 camera, f64 fitX, f64 fitY);
 };
 

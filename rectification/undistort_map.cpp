@@ -7,6 +7,21 @@
 #include "rectification/warp_region.h"
 
 namespace rq {
+namespace {
+
+/// `hn::StoreInterleaved2`. Its NEON form for a single f64 lane sends GCC 12 into an endless loop
+/// here.
+template <typename D>
+HWY_INLINE void StorePositions(hn::Vec<D> x, hn::Vec<D> y, D d, UndistortMap* out) {
+  if constexpr (hn::MaxLanes(D()) == 1) {
+    hn::StoreU(x, d, out);
+    hn::StoreU(y, d, out + 1);
+  } else {
+    hn::StoreInterleaved2(x, y, d, out);
+  }
+}
+
+}  // namespace
 
 u32 Lens_UndistortMapBuild(UndistortMap* map, const LensDistortionParams* params,
                            const f64* heights, const f64* percents, u8 n, u8 inverse, f64* fitX,
@@ -77,17 +92,17 @@ int MapRows::WriteRun(UndistortMap* row, int x, int y, DistortionCurve::Segment 
   const f64 squaredY = rows_.squaredOnSensor[y], fromCentreY = rows_.fromCentre[y];
   const f64 pitchMm = lens_->pitchMm, addX = lens_->x.add, addY = lens_->y.add;
 
-  // Whole vectors are stored. Lanes past the end of the run are overwritten by the next one.
-  const auto reachesEnd = [&](auto d) {
+  // Stores whole vectors while they fit the row, and says whether the run ended among them. Lanes
+  // past its end are overwritten by the next run.
+  const auto runEnds = [&](auto d) {
     const auto all = [d](f64 value) { return hn::Set(d, value); };
     for (const int lanes = hn::Lanes(d); x + lanes <= width; x += lanes) {
       const auto radius = hn::Sqrt(all(squaredY) + hn::LoadU(d, squaredX + x)) * all(pitchMm);
       const auto percent = (radius - all(segment.height)) * all(segment.rise) / all(segment.run) +
                            all(segment.percent);
       const auto factor = all(1) + percent * all(kPercent);
-      hn::StoreInterleaved2(hn::MulAdd(factor, hn::LoadU(d, fromCentreX + x), all(addX)),
-                            hn::MulAdd(factor, all(fromCentreY), all(addY)), d,
-                            row + kMapEntryValues * x);
+      StorePositions(hn::MulAdd(factor, hn::LoadU(d, fromCentreX + x), all(addX)),
+                     hn::MulAdd(factor, all(fromCentreY), all(addY)), d, row + kMapEntryValues * x);
       const auto onSegment = hn::And(radius >= all(segment.low), radius < all(segment.high));
       if (!hn::AllTrue(d, onSegment)) {
         x += hn::FindFirstTrue(d, hn::Not(onSegment));
@@ -96,7 +111,7 @@ int MapRows::WriteRun(UndistortMap* row, int x, int y, DistortionCurve::Segment 
     }
     return false;
   };
-  if (!reachesEnd(hn::ScalableTag<f64>())) reachesEnd(hn::CappedTag<f64, 1>());
+  if (!runEnds(hn::ScalableTag<f64>())) runEnds(hn::CappedTag<f64, 1>());
   return x;
 }
 
