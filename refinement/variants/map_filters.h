@@ -10,9 +10,9 @@ enum : u8 { kMapFilterCopy = 0, kMapFilterMedian = 1 };
 
 void Ref_MapFilter_Apply(DisparityMap16* dst, const DisparityMap16* src);
 
-/// A 3 x 3 median that steps down one rank for every two holes in the window; the ranks below the
-/// middle are only roughly ordered. A pixel with fewer than `SmParams::validMedianMinCount` values
-/// in its window stays, and so does the border. `dst` may be `src`.
+/// For n values in the 3 x 3 window, the sample that `MedianOfNine` leaves at place n / 2: the
+/// median when there is at most one hole, else only roughly that, and possibly a hole. A pixel with
+/// fewer than `SmParams::validMedianMinCount` values stays, as does the border. `dst` may be `src`.
 void Ref_Median3x3Valid16(DisparityMap16* dst, const DisparityMap16* src);
 
 /// Replaces a disparity of at most ten pixels when six or more neighbours, other than 0, are over a
