@@ -81,16 +81,16 @@ void Dw_ResidualStats(f64* measures, const f64* dy, const f64* xy1, i32 n, f64 w
   const f64 offset = all.Value();
 
   // The differences of halves leave out the pairs that lie exactly on the mean.
-  Mean sides[2];
+  Mean sides[2];  // left, right
   Mean deviatingSides[2];
-  Mean deviatingStoreys[2];
+  Mean deviatingTiers[2];  // top, bottom
   for (int i = 0; i < n; ++i) {
     const Quadrant quadrant = quadrantOf(i);
     const f64 centred = dy[i] - offset;
     sides[quadrant.right].Add(centred);
     if (centred == 0) continue;
     deviatingSides[quadrant.right].Add(centred);
-    deviatingStoreys[quadrant.bottom].Add(centred);
+    deviatingTiers[quadrant.bottom].Add(centred);
   }
 
   Mean quadrants[2][2];
@@ -103,7 +103,7 @@ void Dw_ResidualStats(f64* measures, const f64* dy, const f64* xy1, i32 n, f64 w
   measures[kCrossTerm] = std::abs(quadrants[0][0].Value() - quadrants[0][1].Value() -
                                   quadrants[1][0].Value() + quadrants[1][1].Value());
   measures[kLeftRight] = deviatingSides[0].Value() - deviatingSides[1].Value();
-  measures[kTopBottom] = deviatingStoreys[0].Value() - deviatingStoreys[1].Value();
+  measures[kTopBottom] = deviatingTiers[0].Value() - deviatingTiers[1].Value();
 }
 
 DeformGrade Dw_Rectification_Evaluate(i32 n, const PointMatch* pairs, u16 w, u16 h) {

@@ -14,7 +14,7 @@ inline constexpr f64 kBestScore = 10;
 
 using DeformScores = std::array<f64, kDeformMeasures>;
 
-/// `kBestScore` less the mean |dy|, less the largest, and between them the middle of the two.
+/// `kBestScore` less: the mean |dy|; the average of the mean and the largest; the largest.
 using DyScores = std::array<f64, 3>;
 
 /// All zero when there were too few pairs to grade.

@@ -4,8 +4,9 @@
 #include <cmath>
 #include <vector>
 
-// Eigen must not assert or start threads, and its sums must not depend on the processor's vectors.
+// Eigen must not assert, print or start threads, and must sum alike on every processor.
 #define EIGEN_NO_DEBUG
+#define EIGEN_NO_IO
 #define EIGEN_DONT_PARALLELIZE
 #define EIGEN_DONT_VECTORIZE
 #include <unsupported/Eigen/NonLinearOptimization>

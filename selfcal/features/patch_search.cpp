@@ -22,6 +22,7 @@ constexpr f32 kMaxGain = std::numeric_limits<u16>::max();
 constexpr int kPixelShift = 16 - kGainBits;
 
 /// A cost is summed in runs of this many pixels, and given up after a run that takes it too high.
+/// Its lanes fit 16 bits, because a gain leaves a window with no more contrast than the template.
 constexpr int kRunPixels = 64;
 
 template <typename T>
@@ -112,7 +113,7 @@ WindowSums::WindowSums(ConstPlane8 area, int side) {
                  &columnSquares[x]);
     });
   };
-  int next = 0;
+  int next = 0;  // a local, which no store to the sums can change
   for (int y = 0; y < side - 1; ++y) addRow(y, 1);
   for (int y = 0; y + side <= area.height; ++y) {
     addRow(y + side - 1, 1);
@@ -123,8 +124,10 @@ WindowSums::WindowSums(ConstPlane8 area, int side) {
       square += columnSquares[x];
     }
     for (int x = 0; x + side <= area.width; ++x, ++next) {
-      sums[next] = sum += columnSums[x + side - 1];
-      squares[next] = square += columnSquares[x + side - 1];
+      sum += columnSums[x + side - 1];
+      square += columnSquares[x + side - 1];
+      sums[next] = sum;
+      squares[next] = square;
       sum -= columnSums[x];
       square -= columnSquares[x];
     }
