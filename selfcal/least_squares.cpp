@@ -13,6 +13,17 @@
 
 #include "base/arithmetic.h"
 
+// The solver resizes one of its vectors. Up to 3.4, Eigen frees the old values first and, when the
+// new ones cannot be allocated, frees them again. This allocates first.
+#if !EIGEN_VERSION_AT_LEAST(3, 4, 90)
+template <>
+inline void Eigen::DenseStorage<double, Eigen::Dynamic, Eigen::Dynamic, 1, 0>::resize(Index size,
+                                                                                      Index rows,
+                                                                                      Index cols) {
+  if (size != m_rows) DenseStorage(size, rows, cols).swap(*this);
+}
+#endif
+
 namespace rq {
 namespace {
 
