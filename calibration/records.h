@@ -16,10 +16,11 @@ static_assert(std::endian::native == std::endian::little, "records are little-en
 
 /// Result codes that only the operations in `variants/` can give.
 enum : u32 {
-  kCalErrVersionBuf = 0x6001,   ///< no room for the version text
-  kCalErrDumpSize = 0x600D,     ///< a dump of a length that the store does not take
-  kCalErrExtractSize = 0x600F,  ///< the dump holds another kind of block
-  kCalErrNoAfData = 0x6014,     ///< no actuator data for the store's kind of module
+  kCalErrVersionBuf = 0x6001,     ///< no room for the version text
+  kCalErrDistanceOrder = 0x6009,  ///< the focus distances neither rise nor fall
+  kCalErrDumpSize = 0x600D,       ///< a dump of a length that the store does not take
+  kCalErrExtractSize = 0x600F,    ///< the dump holds another kind of block
+  kCalErrNoAfData = 0x6014,       ///< no actuator data for the store's kind of module
 };
 
 /// A position of the focus actuator; `kVcmCodeNone` when none is known.

@@ -29,7 +29,7 @@ u32 Eng_Core_RunCrop(const u8* second, const u8* main, u8* rect1, u8* rect2, u8*
                      u32 onlineMode);
 
 /// Warps a map into the main camera's raw geometry, with the record as the last run left it.
-/// `kCalErrRecord` means that nothing was written.
+/// After a failure nothing is written.
 u32 Eng_Core_OutputWarp(u16* out, const u16* map, u32 width, u32 height);
 
 /// The distance in space between two points, each x, y and disparity in pixels of a map.

@@ -22,6 +22,12 @@ struct FrameImages {
   u8* padded;
 };
 
+/// What the host is told of a warp's result: either the size or the calibration is at fault.
+u32 EngineCodeOf(u32 warpCode) {
+  if (warpCode == 0) return 0;
+  return warpCode == kRectErrBadSize ? kEngErrBadSize : kCalErrRecord;
+}
+
 u32 MapPolicy() { return Settings().mapsStale ? kRebuild : kReuse; }
 
 // The three kinds of working record differ only in the warps that they call.
@@ -98,7 +104,7 @@ class FrameRectifier {
          {&FrameRectifier::RectifySecond, &FrameRectifier::RectifyMain, &FrameRectifier::CheckDrift,
           &FrameRectifier::CorrectDrift, &FrameRectifier::WidenSecond}) {
       if (Aborted()) return kCoreErrAborted;
-      if (std::invoke(stage, this) != 0) return kCalErrRecord;
+      if (const u32 code = std::invoke(stage, this)) return EngineCodeOf(code);
     }
     return Aborted() ? kCoreErrAborted : 0u;
   }
@@ -216,7 +222,7 @@ u32 Eng_Core_OutputWarp(u16* out, const u16* map, u32 width, u32 height) {
                                                core.dispRange, kRebuildTransient, kRebuildTransient)
                        : Rect_BackWarpDepth(out, map, kCamera2, &core.record3, width, height,
                                             core.dispRange, kRebuildTransient, kRebuildTransient);
-  return code == 0 ? 0u : kCalErrRecord;
+  return EngineCodeOf(code);
 }
 
 }  // namespace rq

@@ -107,8 +107,7 @@ enum RQKRM2_OF(uint32_t) {
   kCalErrFields = 0x6006,   /**< a record's main orientation is neither camera's */
   kCalErrCam1Code = 0x6007, /**< a record's orientation of camera 1 is below 1 */
   kCalErrCam2Code = 0x6008, /**< a record's orientation of camera 2 is below 1 */
-  kCalErrDistanceOrder = 0x6009,
-  kCalErrNoInput = 0x600A, /**< neither calibration data nor a module dump */
+  kCalErrNoInput = 0x600A,  /**< neither calibration data nor a module dump */
   /** Codes 0x6101 to 0x6120: no calibration could be taken from the module dump. 0x610B: an unknown
    *  module; 0x6111, 0x6114: a blank block; 0x6115: a refused variant; 0x6116: an unknown length.
    */

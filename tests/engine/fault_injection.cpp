@@ -1,4 +1,4 @@
-// The linker sends this program's own calls of malloc and free to the wrappers here, and every form
+// The linker sends this program's own calls of the C allocator to the wrappers here, and every form
 // of operator new ends in them too.
 
 #include "tests/engine/fault_injection.h"
@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace rq::test {
@@ -49,6 +50,11 @@ extern "C" {
 void __real_free(void* block);
 
 void* __wrap_malloc(size_t bytes) { return Allocate(bytes, alignof(std::max_align_t)); }
+
+void* __wrap_calloc(size_t count, size_t size) {
+  void* block = __wrap_malloc(count * size);
+  return block ? std::memset(block, 0, count * size) : nullptr;
+}
 
 void __wrap_free(void* block) {
   if (block) --liveAllocations;
