@@ -23,6 +23,7 @@ target_compile_options(rq_options INTERFACE
   -fno-math-errno
   -ffunction-sections -fdata-sections
   -Wall -Wextra -Wshadow
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-bitwise-instead-of-logical> # loops without branches vectorise
   $<$<BOOL:${RQ_WARNINGS_AS_ERRORS}>:-Werror>)
 target_link_libraries(rq_options INTERFACE OpenMP::OpenMP_CXX Threads::Threads)
 

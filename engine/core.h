@@ -28,9 +28,13 @@ u32 Eng_Core_RunType1(const u8* second, const u8* main, u8* rect1, u8* rect2, u8
 u32 Eng_Core_RunCrop(const u8* second, const u8* main, u8* rect1, u8* rect2, u8* padded,
                      u32 onlineMode);
 
+/// What an output warp does with its table, which is worth keeping for further maps of one frame.
+enum class WarpTable { kDiscard, kKeep, kReuse };
+
 /// Warps a map into the main camera's raw geometry, with the record as the last run left it.
 /// After a failure nothing is written.
-u32 Eng_Core_OutputWarp(u16* out, const u16* map, u32 width, u32 height);
+u32 Eng_Core_OutputWarp(u16* out, const u16* map, u32 width, u32 height,
+                        WarpTable table = WarpTable::kDiscard);
 
 /// The distance in space between two points, each x, y and disparity in pixels of a map.
 u32 Eng_Core_MeasureDistance(f64* out, i32 width, i32 height, const f64* points, u32 lensCode);

@@ -215,14 +215,16 @@ u32 Eng_Core_RunCrop(const u8* second, const u8* main, u8* rect1, u8* rect2, u8*
   return FrameRectifier<CropWarps>({second, main, rect1, rect2, padded}, onlineMode).Run();
 }
 
-u32 Eng_Core_OutputWarp(u16* out, const u16* map, u32 width, u32 height) {
+u32 Eng_Core_OutputWarp(u16* out, const u16* map, u32 width, u32 height, WarpTable table) {
   const EngineCore& core = Core();
-  const u32 code = core.Has464Records()
-                       ? Rect_BackWarpDepth464(out, map, kCamera2, &core.record1, width, height,
-                                               core.dispRange, kRebuildTransient, kRebuildTransient)
-                       : Rect_BackWarpDepth(out, map, kCamera2, &core.record3, width, height,
-                                            core.dispRange, kRebuildTransient, kRebuildTransient);
-  return EngineCodeOf(code);
+  const u32 rebuildMap = table == WarpTable::kReuse ? kReuse : kRebuildTransient;
+  const u32 rebuildLut = table == WarpTable::kKeep ? kRebuild : rebuildMap;
+  const auto warp = [&](auto backWarp, const auto& record) {
+    return backWarp(out, map, kCamera2, &record, width, height, core.dispRange, rebuildMap,
+                    rebuildLut);
+  };
+  return EngineCodeOf(core.Has464Records() ? warp(Rect_BackWarpDepth464, core.record1)
+                                           : warp(Rect_BackWarpDepth, core.record3));
 }
 
 }  // namespace rq

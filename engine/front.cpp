@@ -98,8 +98,8 @@ u32 Eng_Run(u16* map, const u8* second, const u8* main, u32 lensCode, u8 colourM
   return front.aborted ? kEngErrAborted : EngineCodeOf(code);
 }
 
-u32 Eng_Output_Convert(u16* out, const u16* map) {
-  return Eng_Core_OutputWarp(out, map, Front().width, Front().height);
+u32 Eng_Output_Convert(u16* out, const u16* map, WarpTable table) {
+  return Eng_Core_OutputWarp(out, map, Front().width, Front().height, table);
 }
 
 u32 Eng_HdrPolish(u16* depth, i16* mapA, const i16* mapB, const u8* img1, const u8* img2,

@@ -2,7 +2,7 @@
 // exhausted memory is `std::bad_alloc`.
 #pragma once
 
-#include "engine/state.h"
+#include "engine/core.h"
 
 namespace rq {
 
@@ -29,7 +29,7 @@ u32 Eng_Run(u16* map, const u8* second, const u8* main, u32 lensCode, u8 colourM
             const FaceRect* faces, u32 faceCount);
 
 /// Warps a map of the working size from rectified geometry into the main camera's.
-u32 Eng_Output_Convert(u16* out, const u16* map);
+u32 Eng_Output_Convert(u16* out, const u16* map, WarpTable table = WarpTable::kDiscard);
 
 /// `rqKRM2_DepthPolishForHDR` on two `PlanarYuv444` images. Does nothing outside `kRunModeDepth`.
 u32 Eng_HdrPolish(u16* depth, i16* mapA, const i16* mapB, const u8* img1, const u8* img2,

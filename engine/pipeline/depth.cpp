@@ -102,16 +102,16 @@ u32 RefineToConfidenceMap(Plane16 out, const FaceRect* face) {
   const auto unrefined = Buffer<u16>::CopyOf(work.dispOut, params.pixelCount);
   Refine(face);
 
-  u32 result = kPipeOk;
+  u32 failure = 0;
+  WarpTable table = WarpTable::kKeep;
   const auto warp = [&](u16* dst, const u16* src) {
-    if (const u32 code = Eng_Output_Convert(dst, src)) {
-      result = code;
-      std::fill_n(dst, Area(out.width, out.height), kDispNone);
-    }
+    if (failure == 0) failure = Eng_Output_Convert(dst, src, table);
+    if (failure != 0) std::fill_n(dst, Area(out.width, out.height), kDispNone);
+    table = WarpTable::kReuse;
   };
   Ref_ConfidenceMap_Build(out.data, unrefined.data(), work.dispOut, work.guideImage, params.width,
                           params.height, warp);
-  return result;
+  return failure == 0 ? kPipeOk : failure;
 }
 
 }  // namespace
