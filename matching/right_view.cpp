@@ -1,41 +1,36 @@
 #include "matching/right_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "matching/lanes.h"
 
 namespace rq {
 namespace {
 
-/// Moves the lanes that `chosen` names `distance` pixels on. `out` may be `in`.
-template <typename D, typename T>
-HWY_INLINE void DelayLanes(D d, Plane<T> out, Plane<const T> in, hn::Mask<D> chosen, int distance,
-                           hn::Vec<D> outside) {
-  int x = out.height - 1;
-  for (; x >= distance; --x) {
-    const auto delayed = hn::LoadU(d, in.Row(x - distance));
-    hn::StoreU(hn::IfThenElse(chosen, delayed, hn::LoadU(d, in.Row(x))), d, out.Row(x));
-  }
-  for (; x >= 0; --x) {
-    hn::StoreU(hn::IfThenElse(chosen, outside, hn::LoadU(d, in.Row(x))), d, out.Row(x));
-  }
-}
-
 /// Every cost index moves along the row by its own disparity. The lanes of a vector get there
-/// together: first by the distance that they share, then by each bit of what is left.
+/// together: first by the distance that they share, then through delay lines of 1, 2, 4, ...
+/// pixels, each of which holds back the lanes whose remaining distance has that bit.
 template <typename D, typename T>
 void ShearLanes(D d, Plane<T> out, Plane<const T> in, int firstDisparity, T outOfRange) {
   constexpr int kLanes = hn::MaxLanes(D());
   const auto distanceOf = [&](int lane) { return std::max(-(firstDisparity + lane), 0); };
   const int shared = distanceOf(kLanes - 1);
-  T remaining[kLanes];
-  for (int lane = 0; lane < kLanes; ++lane) remaining[lane] = distanceOf(lane) - shared;
+  T distances[kLanes];
+  for (int lane = 0; lane < kLanes; ++lane) distances[lane] = distanceOf(lane) - shared;
+  const auto remaining = hn::LoadU(d, distances);
 
   const auto outside = hn::Set(d, outOfRange);
-  DelayLanes(d, out, in, hn::FirstN(d, kLanes), shared, outside);
-  for (int bit = 1; bit < kLanes; bit *= 2) {
-    const auto chosen = hn::TestBit(hn::LoadU(d, remaining), hn::Set(d, bit));
-    DelayLanes<D, T>(d, out, out, chosen, bit, outside);
+  hn::Vec<D> lines[kLanes];  // the line of length n starts at entry n
+  std::fill_n(lines, kLanes, outside);
+  for (int x = 0; x < out.height; ++x) {
+    auto costs = x >= shared ? hn::LoadU(d, in.Row(x - shared)) : outside;
+#pragma GCC unroll 8
+    for (int length = 1; length < kLanes; length *= 2) {
+      const auto delayed = std::exchange(lines[length + (x & (length - 1))], costs);
+      costs = hn::IfThenElse(hn::TestBit(remaining, hn::Set(d, length)), delayed, costs);
+    }
+    hn::StoreU(costs, d, out.Row(x));
   }
 }
 

@@ -47,41 +47,62 @@ HWY_INLINE hn::Vec<Tag> LoadCosts(const u8* costs) {
   return hn::PromoteTo(Tag(), hn::LoadU(hn::Rebind<u8, Tag>(), costs));
 }
 
-template <int kVectors, typename Cost>
-HWY_INLINE void StepPath(u16* state, const Cost* costs, u16* sums, const SgmPenalty& penalty) {
+/// One pixel's values for all indexes.
+template <int kVectors>
+using PixelCosts = std::array<hn::Vec<Tag>, kVectors>;
+
+/// Takes a path into a pixel, and returns its costs there.
+template <size_t kVectors>
+HWY_INLINE PixelCosts<kVectors> StepPath(u16* state, const PixelCosts<kVectors>& costs,
+                                         const SgmPenalty& penalty) {
   const Tag d;
   const auto p1 = hn::Set(d, penalty.p1);
   const auto p2 = hn::Set(d, penalty.p2);
-  hn::Vec<Tag> path[kVectors];
-  auto least = hn::Set(d, kGuardCost);
-  for (int i = 0; i < kVectors; ++i) {
+  PixelCosts<kVectors> path;
+  for (size_t i = 0; i < kVectors; ++i) {
     const u16* previous = state + i * kLanes;
     const auto stayOrJump = hn::Min(hn::Load(d, previous), p2);
     const auto neighbour = hn::Min(hn::LoadU(d, previous - 1), hn::LoadU(d, previous + 1));
-    path[i] = hn::Add(LoadCosts(costs + i * kLanes),
-                      hn::Min(stayOrJump, hn::SaturatedAdd(neighbour, p1)));
-    least = i == 0 ? path[i] : hn::Min(least, path[i]);
+    path[i] = hn::Add(costs[i], hn::Min(stayOrJump, hn::SaturatedAdd(neighbour, p1)));
   }
+  auto least = path[0];
+  for (size_t i = 1; i < kVectors; ++i) least = hn::Min(least, path[i]);
   least = LeastLane(d, least);
-  for (int i = 0; i < kVectors; ++i) {
-    hn::Store(hn::Sub(path[i], least), d, state + i * kLanes);
-    hn::Store(hn::Add(hn::Load(d, sums + i * kLanes), path[i]), d, sums + i * kLanes);
-  }
+  for (size_t i = 0; i < kVectors; ++i) hn::Store(hn::Sub(path[i], least), d, state + i * kLanes);
+  return path;
 }
 
-/// Each step of a horizontal path waits for the one before it. Taking the directions in turn gives
-/// the processor other work meanwhile.
-template <int kVectors, typename Cost>
-void StepRow(std::span<Cursor> cursors, const Cost* costs, u16* sums, int width) {
+/// Takes the next path of every cursor into pixel `x`, and adds their costs to the pixel's sums.
+template <size_t kVectors, typename Cost>
+HWY_INLINE void VisitPixel(std::span<Cursor> cursors, const Cost* rowCosts, u16* rowSums, int x) {
+  if (cursors.empty()) return;
   constexpr ptrdiff_t kCount = kVectors * kLanes;
-  for (int step = 0; step < width; ++step) {
-    for (Cursor& cursor : cursors) {
-      const int x = cursor.leftward ? width - 1 - step : step;
-      u16* state = cursor.state;
-      u16* next = state + kCount + kLanes;
-      cursor.state = next == cursor.ringEnd ? cursor.ringBegin : next;
-      StepPath<kVectors>(state, costs + x * kCount, sums + x * kCount, cursor.penalties[x]);
-    }
+  PixelCosts<kVectors> costs;
+  PixelCosts<kVectors> sums;
+  for (size_t i = 0; i < kVectors; ++i) {
+    costs[i] = LoadCosts(rowCosts + x * kCount + i * kLanes);
+    sums[i] = hn::Load(Tag(), rowSums + x * kCount + i * kLanes);
+  }
+  for (Cursor& cursor : cursors) {
+    u16* state = cursor.state;
+    u16* next = state + kCount + kLanes;
+    cursor.state = next == cursor.ringEnd ? cursor.ringBegin : next;
+    const PixelCosts<kVectors> path = StepPath<kVectors>(state, costs, cursor.penalties[x]);
+    for (size_t i = 0; i < kVectors; ++i) sums[i] = hn::Add(sums[i], path[i]);
+  }
+  for (size_t i = 0; i < kVectors; ++i)
+    hn::Store(sums[i], Tag(), rowSums + x * kCount + i * kLanes);
+}
+
+/// Each step of a horizontal path waits for the one before it. Walking the row from both ends at
+/// once, with all directions, gives the processor other work meanwhile.
+template <size_t kVectors, typename Cost>
+void StepRow(std::span<Cursor> cursors, const Cost* costs, u16* sums, int width) {
+  const auto others = std::partition(cursors.begin(), cursors.end(),
+                                     [](const Cursor& cursor) { return cursor.leftward; });
+  for (int x = 0; x < width; ++x) {
+    VisitPixel<kVectors>({cursors.begin(), others}, costs, sums, width - 1 - x);
+    VisitPixel<kVectors>({others, cursors.end()}, costs, sums, x);
   }
 }
 
