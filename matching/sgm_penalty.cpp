@@ -49,7 +49,7 @@ void GradientRun(u8* HWY_RESTRICT gradients, ColourPointer own, ColourPointer pr
   const u8 headroomMask = doubleChroma ? 0xFF : 0;
   for (int x = 0; x < count; ++x) {
     const u8 chroma = ChromaDifference(own, previous, x);
-    const u8 weighted = chroma + std::min<u8>(chroma, ~chroma & headroomMask);
+    const u8 weighted = chroma + std::min<u8>(chroma, ~chroma & headroomMask);  // stops at 255
     gradients[x] = std::max(ChannelDifference(own, previous, 0, x), weighted);
   }
 }
@@ -61,11 +61,11 @@ void ReplaceAtEdges(T* HWY_RESTRICT out, const T* replacement, ColourPointer own
   const u8 lumaMax = params.sgmAdaptThresholdY;
   const u8 chromaMax = params.sgmAdaptThresholdChroma;
   for (int x = 0; x < count; ++x) {
-    const bool edge = (ChannelDifference(own, other, 0, x) > lumaMax) |
-                      (ChromaDifference(own, other, x) > chromaMax);
+    const bool lumaEdge = ChannelDifference(own, other, 0, x) > lumaMax;
+    const bool chromaEdge = ChromaDifference(own, other, x) > chromaMax;
     const T kept = out[x];
     const T taken = replacement[x];
-    out[x] = edge ? taken : kept;
+    out[x] = (lumaEdge | chromaEdge) ? taken : kept;
   }
 }
 

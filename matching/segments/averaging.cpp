@@ -179,7 +179,9 @@ void Sm_Segment_Label(SegmentMask8* mask, SegmentLabelMap16* labels, u32* counts
 void Sm_SegmentBand_Build(u8* band, SegmentMask8* mask, i32 width, u32 height, u8 dilations) {
   const int rows = static_cast<int>(height);
   SetWhere({band, width, rows}, {mask, width, rows}, kMarked, [](Neighbourhood around) {
-    return (around.At(0, 0) == kMarked) & (around.Least() < kMarked);
+    const bool marked = around.At(0, 0) == kMarked;
+    const bool atBorder = around.Least() < kMarked;
+    return marked & atBorder;
   });
   for (int i = 0; i < dilations; ++i) Sm_Mask_Dilate3x3(band, width, height, mask);
 }
