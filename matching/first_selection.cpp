@@ -28,7 +28,7 @@ template <typename Cost>
 void SelectFirst(const Cost* volLeft, const Cost* volRight) {
   const SmPlanes& planes = *Sm_Workspace_Get();
   const int width = Sm_Params_Get()->width;
-  const ScanOrder order = ConfiguredScanOrder();
+  const IndexOrder order = ConfiguredIndexOrder();
   ForEachRow([&](int y) {
     const size_t row = Area(width, y);
     FindWinners({planes.wtaLeft + row, planes.bestCost + row, planes.secondCost + row},

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "matching/volume.h"
+#include "matching/working_plane.h"
 
 namespace rq {
 namespace {

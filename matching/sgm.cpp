@@ -81,7 +81,7 @@ class ViewAggregation {
     ForRowsOfBand(band, [&](int y) {
       const ConstPlane16 sums = sweep.Advance(view_.costs, y);
       const size_t row = Area(params_.width, y);
-      FindWinners({view_.winners + row}, sums, ConfiguredScanOrder());
+      FindWinners({view_.winners + row}, sums, ConfiguredIndexOrder());
       RefineWinners(view_.codes + row, view_.winners + row, sums, params_.subpixelScale,
                     LargestCode());
     });

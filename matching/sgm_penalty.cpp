@@ -5,7 +5,7 @@
 
 #include "base/arithmetic.h"
 #include "matching/lanes.h"
-#include "matching/volume.h"
+#include "matching/working_plane.h"
 
 namespace rq {
 namespace {

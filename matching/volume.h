@@ -5,9 +5,9 @@
 // Sizes always come from `SmParams`.
 #pragma once
 
-#include "base/parallel.h"
 #include "base/plane.h"
 #include "matching/params.h"
+#include "matching/working_plane.h"
 
 namespace rq {
 
@@ -22,21 +22,6 @@ inline size_t VolumeEntries() { return RowEntries() * Sm_Params_Get()->height; }
 template <typename Cost>
 Plane<Cost> CostsOfRow(Cost* volume, int y) {
   return {volume + y * RowEntries(), Sm_Params_Get()->dispCount, Sm_Params_Get()->width};
-}
-
-/// A packed plane of the matcher's size, or the first of several.
-template <typename T>
-Plane<T> WorkingPlane(T* samples, int extraColumns = 0) {
-  return {samples, Sm_Params_Get()->width + extraColumns, Sm_Params_Get()->height};
-}
-
-/// Calls `body(y)` for every one of `height` rows, on the whole team.
-template <typename Body>
-void ForEachRow(const Body& body, int height = Sm_Params_Get()->height) {
-  constexpr int kRowsPerTask = 8;
-  ParallelChunks(0, height, kRowsPerTask, [&](int first, int last) {
-    for (int y = first; y < last; ++y) body(y);
-  });
 }
 
 }  // namespace rq

@@ -18,11 +18,11 @@ HWY_INLINE hn::Vec<D> Least(D d, int count, const ValueAt& valueAt) {
 }
 
 template <typename D, typename T>
-void FindWinnersWith(D d, Winners out, Plane<const T> costs, ScanOrder order) {
+void FindWinnersWith(D d, Winners out, Plane<const T> costs, IndexOrder order) {
   // An index's place in the scan, and the other way round.
   std::array<T, kMaxDispCount> ranks{};
   const int count = costs.width;
-  for (int k = 0; k < count; ++k) ranks[k] = order == ScanOrder::kAscending ? k : count - 1 - k;
+  for (int k = 0; k < count; ++k) ranks[k] = order == IndexOrder::kAscending ? k : count - 1 - k;
 
   for (int x = 0; x < costs.height; ++x) {
     const auto costAt = [&](int k) { return hn::LoadU(d, costs.Row(x) + k); };
@@ -43,11 +43,11 @@ void FindWinnersWith(D d, Winners out, Plane<const T> costs, ScanOrder order) {
 
 }  // namespace
 
-void FindWinners(Winners out, ConstPlane8 costs, ScanOrder order) {
+void FindWinners(Winners out, ConstPlane8 costs, IndexOrder order) {
   WithCostTag<u8>(costs.width, [&](auto d) { FindWinnersWith(d, out, costs, order); });
 }
 
-void FindWinners(Winners out, ConstPlane16 costs, ScanOrder order) {
+void FindWinners(Winners out, ConstPlane16 costs, IndexOrder order) {
   WithCostTag<u16>(costs.width, [&](auto d) { FindWinnersWith(d, out, costs, order); });
 }
 

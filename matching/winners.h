@@ -12,11 +12,11 @@
 namespace rq {
 
 /// Of equal costs, the first in scan order wins.
-enum class ScanOrder { kDescending, kAscending };
+enum class IndexOrder { kDescending, kAscending };
 
 /// The order that starts at disparity 0.
-inline ScanOrder ConfiguredScanOrder() {
-  return Sm_Params_Get()->dispDirection == 1 ? ScanOrder::kAscending : ScanOrder::kDescending;
+inline IndexOrder ConfiguredIndexOrder() {
+  return Sm_Params_Get()->dispDirection == 1 ? IndexOrder::kAscending : IndexOrder::kDescending;
 }
 
 /// One entry per pixel. `best` and `second` may be null.
@@ -28,8 +28,8 @@ struct Winners {
 
 /// `costs` has one row of 2 to `kMaxDispCount` costs per pixel. A pixel whose every cost is 65535
 /// gets index 0.
-void FindWinners(Winners out, ConstPlane8 costs, ScanOrder order);
-void FindWinners(Winners out, ConstPlane16 costs, ScanOrder order);
+void FindWinners(Winners out, ConstPlane8 costs, IndexOrder order);
+void FindWinners(Winners out, ConstPlane16 costs, IndexOrder order);
 
 /// A winning index with its cost and those of its two neighbours.
 struct Minimum {

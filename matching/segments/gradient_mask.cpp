@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "matching/segments/masks.h"
-#include "matching/volume.h"
+#include "matching/working_plane.h"
 #include "matching/workspace.h"
 
 namespace rq {

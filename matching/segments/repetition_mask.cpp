@@ -9,7 +9,7 @@
 #include "matching/lanes.h"
 #include "matching/padded_image.h"
 #include "matching/segments/masks.h"
-#include "matching/volume.h"
+#include "matching/working_plane.h"
 
 namespace rq {
 namespace {

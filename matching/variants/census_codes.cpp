@@ -6,7 +6,7 @@
 
 #include "image/variants/box_mean.h"
 #include "matching/padded_image.h"
-#include "matching/volume.h"
+#include "matching/working_plane.h"
 #include "matching/workspace.h"
 
 namespace rq {

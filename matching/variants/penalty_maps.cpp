@@ -6,7 +6,7 @@
 #include "base/buffer.h"
 #include "image/transpose.h"
 #include "matching/sgm_penalty.h"
-#include "matching/volume.h"
+#include "matching/working_plane.h"
 
 namespace rq {
 namespace {

@@ -56,7 +56,7 @@ void HintHoles(CostPlanes16* out, const CostPlanes16* cost, const u16* index,
 }  // namespace
 
 void Sm_Planes_Wta(u16* index, u16* bestCost, const CostPlanes16* cost) {
-  FindWinners({index, bestCost}, AllPixels(PixelMajorCopy(cost)), ConfiguredScanOrder());
+  FindWinners({index, bestCost}, AllPixels(PixelMajorCopy(cost)), ConfiguredIndexOrder());
 }
 
 u16 Sm_Planes_Second(const CostPlanes16* first, u16 winner) {

@@ -38,7 +38,7 @@ u32 Sm_Volume16_AddThree(CostVolume16* sumVolume, const CostVolume16* volumes) {
 
 void Sm_Wta16(u16* index, const CostVolume16* volume, u32 rowEntries, u16 width, u16 height,
               u16 dispCount, i16 first, i16 end, i16 step) {
-  const ScanOrder order = step > 0 ? ScanOrder::kAscending : ScanOrder::kDescending;
+  const IndexOrder order = step > 0 ? IndexOrder::kAscending : IndexOrder::kDescending;
   const auto selectRow = [&](int y) {
     const ConstPlane16 costs{volume + Area(rowEntries, y), end - first, width, dispCount};
     FindWinners({index + Area(width, y)}, costs, order);
@@ -48,7 +48,7 @@ void Sm_Wta16(u16* index, const CostVolume16* volume, u32 rowEntries, u16 width,
 
 void Sm_Wta16_Run(u16* index, const CostVolume16* volume) {
   const SmParams& params = *Sm_Params_Get();
-  const bool ascending = ConfiguredScanOrder() == ScanOrder::kAscending;
+  const bool ascending = ConfiguredIndexOrder() == IndexOrder::kAscending;
   const int first = ascending ? 0 : 1 - params.dispCount;
   Sm_Wta16(index, volume, RowEntries(), params.width, params.height, params.dispCount, first,
            first + params.dispCount, ascending ? 1 : -1);
@@ -57,7 +57,7 @@ void Sm_Wta16_Run(u16* index, const CostVolume16* volume) {
 void Sm_Wta16_WithCost(u16* index, u16* cost, const CostVolume16* volume) {
   ForEachRow([&](int y) {
     FindWinners({WorkingPlane(index).Row(y), WorkingPlane(cost).Row(y)}, CostsOfRow(volume, y),
-                ConfiguredScanOrder());
+                ConfiguredIndexOrder());
   });
 }
 
@@ -81,7 +81,7 @@ CostWinner Sm_CostVector16_Wta(const u16* costs) {
   CostWinner winner{0, std::numeric_limits<u16>::max()};
   const int count = Sm_Params_Get()->dispCount;
   if (count > 0)
-    FindWinners({&winner.index, &winner.cost}, {costs, count, 1}, ConfiguredScanOrder());
+    FindWinners({&winner.index, &winner.cost}, {costs, count, 1}, ConfiguredIndexOrder());
   return winner;
 }
 

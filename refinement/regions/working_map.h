@@ -8,7 +8,7 @@
 #include "base/parallel.h"
 #include "base/plane.h"
 #include "base/simd.h"
-#include "matching/params.h"
+#include "matching/working_plane.h"
 
 namespace rq {
 
@@ -18,24 +18,10 @@ inline constexpr int kCodeCount = kDispNone + 1;
 /// Rows that a thread takes at a time.
 inline constexpr int kRowsPerChunk = 16;
 
-/// The packed plane of `SmParams::width` x `SmParams::height` samples at `data`.
-template <typename T>
-Plane<T> WorkingPlane(T* data) {
-  return {data, Sm_Params_Get()->width, Sm_Params_Get()->height};
-}
-
-/// The same, from the address of its sample (x, y).
+/// The `WorkingPlane` around the address of its sample (x, y).
 template <typename T>
 Plane<T> WorkingPlaneAround(T* sample, int x, int y) {
   return WorkingPlane(sample - Area(Sm_Params_Get()->width, y) - x);
-}
-
-/// Calls `body(y)` for every row of a working plane, on the team.
-template <typename Body>
-void ForEachRow(const Body& body) {
-  ParallelChunks(0, Sm_Params_Get()->height, kRowsPerChunk, [&](int first, int last) {
-    for (int y = first; y < last; ++y) body(y);
-  });
 }
 
 /// The sum of `part(first, last)` over ranges of rows that cover a working plane, on the team.
