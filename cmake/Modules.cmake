@@ -24,6 +24,7 @@ target_compile_options(rq_options INTERFACE
   -ffunction-sections -fdata-sections
   -Wall -Wextra -Wshadow
   $<$<CXX_COMPILER_ID:Clang>:-Wno-bitwise-instead-of-logical> # loops without branches vectorise
+  $<$<CXX_COMPILER_ID:Clang>:-Wno-pass-failed> # under the sanitizers none does
   $<$<BOOL:${RQ_WARNINGS_AS_ERRORS}>:-Werror>)
 target_link_libraries(rq_options INTERFACE OpenMP::OpenMP_CXX Threads::Threads)
 

@@ -1,9 +1,11 @@
 // Damaged calibrations and module dumps through initialisation, a run and the distance calls.
 
 #include <cmath>
+#include <cstring>
 
 #include "fuzz/input.h"
 #include "tests/support/calibration_forms.h"
+#include "tests/support/random.h"
 #include "tests/support/renderer.h"
 
 namespace rq::fuzz {
@@ -52,8 +54,40 @@ void Fuzz(Input input) {
   }
 }
 
+/// Overwrites one field-sized piece with random bits or with a number that arithmetic trips over.
+void DamageField(std::span<u8> bytes, test::Random& random) {
+  static constexpr f32 kFloats[] = {0,     1,     -1,       1e-40f,    1e-20f,
+                                    1e20f, 3e38f, INFINITY, -INFINITY, NAN};
+  static constexpr u16 kWords[] = {0, 1, 2, 22, 23, 99, 0x7FFF, 0x8000, 0xFFFF};
+  const auto write = [&](const auto& value) {
+    std::memcpy(&bytes[random.Integer(0, bytes.size() - sizeof value)], &value, sizeof value);
+  };
+  switch (random.Integer(0, 2)) {
+    case 0:
+      return write(kFloats[random.Integer(0, std::size(kFloats) - 1)]);
+    case 1:
+      return write(kWords[random.Integer(0, std::size(kWords) - 1)]);
+    default:
+      return write(static_cast<u8>(random.Integer(0, 255)));
+  }
+}
+
 }  // namespace
 }  // namespace rq::fuzz
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
+/// Most mutations keep the length, since any other is refused at once.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize,
+                                          unsigned seed) {
+  rq::test::Random random(seed);
+  if (size < sizeof(rq::fuzz::CalibrationHeader) || random.Integer(0, 3) == 0) {
+    return LLVMFuzzerMutate(data, size, maxSize);
+  }
+  for (auto count = random.Integer(1, 8); count > 0; --count)
+    rq::fuzz::DamageField({data, size}, random);
+  return size;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rq::fuzz::Fuzz({data, size});
