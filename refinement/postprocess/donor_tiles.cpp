@@ -6,9 +6,9 @@
 namespace rq {
 namespace {
 
-// A range is one word of six fields: for each plane the number of samples from 255 downward that
-// reach its lower end, and of those from 0 upward that stay within its upper end. So 0 is the empty
-// range. A spare top bit in each field lets one subtraction compare all six.
+// A range of colours is one word of six fields: 256 - lowest and highest + 1 for each plane. So the
+// fields grow with the range, and 0 is the empty one. A spare top bit in each field lets one
+// subtraction compare all six.
 constexpr int kFields = 2 * kColourPlanes;
 constexpr int kFieldBits = 10;
 constexpr u64 kFieldMask = (1 << kFieldBits) - 1;

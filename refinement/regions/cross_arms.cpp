@@ -80,7 +80,7 @@ class ArmMeter {
 /// Calls `store(i, horizontal, vertical)` with the arms of every pixel.
 template <typename Store>
 void MeasureArms(ConstPlane8 guide, ColourTolerance tolerance, const Store& store) {
-  ParallelChunks(0, guide.height, kRowsPerChunk, [&](int first, int last) {
+  ParallelChunks(0, guide.height, kSharedRows, [&](int first, int last) {
     ArmMeter meter(guide, tolerance);
     for (int y = first; y < last; ++y) {
       const size_t rowStart = Area(guide.width, y);

@@ -21,7 +21,7 @@ void SumAlongRow(Sum* prefix, const T* row, int width, const Term& term) {
 
 /// The sum over the arms of position `at`, where `prefix(n)` sums the first n samples of its line.
 template <typename Prefix>
-auto SumOverArms(const Prefix& prefix, ptrdiff_t at, ArmPair arms) {
+HWY_INLINE auto SumOverArms(const Prefix& prefix, ptrdiff_t at, ArmPair arms) {
   return prefix(at + arms.after) - prefix(at + 1 - arms.before);
 }
 
@@ -53,7 +53,7 @@ class RegionSums {
     SumBands();
   }
 
-  u64 At(int x, int y) const {
+  HWY_INLINE u64 At(int x, int y) const {
     const auto above = [&](int rows) {
       return aboveBand_[Area(width_, BandOf(rows)) + x] + withinBand_[Area(width_, rows) + x];
     };
@@ -62,7 +62,7 @@ class RegionSums {
 
  private:
   // The sums down the columns restart in each band of rows, so that bands are built side by side.
-  static constexpr u32 kBandRows = kRowsPerChunk;
+  static constexpr u32 kBandRows = kSharedRows;
 
   /// The band, counted from 1, in which the first `rows` rows end.
   static u32 BandOf(u32 rows) { return DivideRoundingUp(rows, kBandRows); }

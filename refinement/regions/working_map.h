@@ -1,12 +1,10 @@
-// Maps of the matcher's working size: views, loops over them, and their codes.
+// Maps of the matcher's working size: loops over them, and their codes.
 #pragma once
 
 #include <bit>
 #include <vector>
 
 #include "base/disparity.h"
-#include "base/parallel.h"
-#include "base/plane.h"
 #include "base/simd.h"
 #include "matching/working_plane.h"
 
@@ -15,10 +13,10 @@ namespace rq {
 /// The codes from 0 to `kDispNone`. Larger ones occur with wide ranges and in the host's maps.
 inline constexpr int kCodeCount = kDispNone + 1;
 
-/// Rows that a thread takes at a time.
-inline constexpr int kRowsPerChunk = 16;
+/// Rows that a thread takes at a time when they share a result or scratch.
+inline constexpr int kSharedRows = 16;
 
-/// The `WorkingPlane` around the address of its sample (x, y).
+/// The `WorkingPlane` whose sample (x, y) is at `sample`.
 template <typename T>
 Plane<T> WorkingPlaneAround(T* sample, int x, int y) {
   return WorkingPlane(sample - Area(Sm_Params_Get()->width, y) - x);
@@ -28,9 +26,9 @@ Plane<T> WorkingPlaneAround(T* sample, int x, int y) {
 template <typename Sum, typename Part>
 Sum SumOverRows(const Part& part) {
   const int height = Sm_Params_Get()->height;
-  std::vector<Sum> parts(DivideRoundingUp(height, kRowsPerChunk));
-  ParallelChunks(0, height, kRowsPerChunk,
-                 [&](int first, int last) { parts[first / kRowsPerChunk] = part(first, last); });
+  std::vector<Sum> parts(DivideRoundingUp(height, kSharedRows));
+  ParallelChunks(0, height, kSharedRows,
+                 [&](int first, int last) { parts[first / kSharedRows] = part(first, last); });
   Sum sum{};
   for (const Sum& each : parts) sum += each;
   return sum;
