@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "geometry/rotation.h"
 #include "geometry/svd.h"
@@ -74,7 +75,7 @@ i32 Dw_Refine(u32 count, const PointMatch* pairs, PairGeometry* geometry) {
   const auto cost = [&](const f64* p, f64* hx) { Dw_RefineCost(p, hx, trusted, &problem); };
   Parameters p{};
   const int iterations =
-      MinimiseInBox(cost, p, trusted, Scaled(kLargestChange, -1), kLargestChange);
+      MinimiseInBox(std::cref(cost), p, trusted, Scaled(kLargestChange, -1), kLargestChange);
   if (RefineParamSink != nullptr) Store(RefineParamSink, p);
   *geometry = Corrected(*geometry, p.data());
   return iterations;

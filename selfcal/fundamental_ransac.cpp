@@ -16,19 +16,47 @@ PointMatch Centred(const PointMatch& pair, f64 cx, f64 cy) {
   return {pair.x1 - cx, pair.y1 - cy, pair.x2 - cx, pair.y2 - cy};
 }
 
-/// The best of the block of hypotheses that starts with number `first`.
-Consensus Feat_RansacWorker(const PointMatch* list, u16 count, f64 cx, f64 cy, int first) {
-  Buffer<f64> errors(count);
-  const auto judge = [&](const PointMatch* sample, u8* mask) {
-    Mat3 f;
-    Feat_FundamentalFit9(sample, f.data(), cx, cy);
+/// The pairs under one search, and each thread's room to score them.
+class PairScorer {
+ public:
+  PairScorer(const PointMatch* pairs, u16 pairCount, u16 width, u16 height)
+      : list(pairs),
+        count(pairCount),
+        cx((width - 1) * 0.5),
+        cy((height - 1) * 0.5),
+        masks_(pairCount),
+        errors_(pairCount) {}
+
+  /// The median error under `f`. It leaves the inliers marked in `Mask()`.
+  f64 Score(const Mat3& f) {
     u16 inliers = 0;
     f64 median = 0;
-    Feat_SampsonScore(f.data(), list, mask, count, &inliers, &median, errors.data(), cx, cy);
+    Feat_SampsonScore(f.data(), list, masks_.Mine(), count, &inliers, &median, errors_.Mine(), cx,
+                      cy);
     return median;
+  }
+  std::span<const u8> Mask() { return {masks_.Mine(), count}; }
+
+  const PointMatch* const list;
+  const u16 count;
+  const f64 cx;
+  const f64 cy;
+
+ private:
+  ThreadScratch<u8> masks_;
+  ThreadScratch<f64> errors_;
+};
+
+/// The best of the block of hypotheses that starts with number `first`.
+Hypothesis Feat_RansacWorker(PairScorer& scorer, int first) {
+  const auto judge = [&](const PointMatch* sample) {
+    Mat3 f;
+    Feat_FundamentalFit9(sample, f.data(), scorer.cx, scorer.cy);
+    return Hypothesis{f, scorer.Score(f)};
   };
-  return BestOfSamples<kFundamentalSample>(
-      list, count, FeatLfsr::Before<kFundamentalSample>(first, count), kHypothesesPerBlock, judge);
+  const FeatLfsr random = FeatLfsr::Before<kFundamentalSample>(first, scorer.count);
+  return BestOfSamples<kFundamentalSample>(scorer.list, scorer.count, random, kHypothesesPerBlock,
+                                           judge);
 }
 
 }  // namespace
@@ -43,10 +71,10 @@ u32 Feat_FundamentalRansac(const PointMatch* list, PointMatch* out, u16 count, u
                            u16 width, u16 height) {
   *outCount = 0;
   if (count >= kFundamentalSample) {
-    const f64 cx = (width - 1) * 0.5;
-    const f64 cy = (height - 1) * 0.5;
-    const auto worker = [&](int first) { return Feat_RansacWorker(list, count, cx, cy, first); };
-    *outCount = CopyInliers(out, list, BestOfBlocks(kHypotheses, kHypothesesPerBlock, worker).mask);
+    PairScorer scorer(list, count, width, height);
+    const auto worker = [&](int first) { return Feat_RansacWorker(scorer, first); };
+    scorer.Score(BestOfBlocks<kHypotheses, kHypothesesPerBlock>(worker).model);
+    *outCount = CopyInliers(out, list, scorer.Mask());
   }
   return 1;
 }

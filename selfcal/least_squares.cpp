@@ -44,7 +44,12 @@ class BoxedProblem {
 
   BoxedProblem(const ResidualFunction& function, int measurements, std::span<const f64> lower,
                std::span<const f64> upper)
-      : function_(function), measurements_(measurements), lower_(lower), upper_(upper) {
+      : function_(function),
+        measurements_(measurements),
+        lower_(lower),
+        upper_(upper),
+        parameters_(lower.begin(), lower.end()) {
+    movable_.reserve(lower.size());
     for (size_t i = 0; i < lower.size(); ++i) {
       if (lower[i] < upper[i]) movable_.push_back(i);
     }
@@ -59,14 +64,14 @@ class BoxedProblem {
     return angles;
   }
 
-  std::vector<f64> ParametersOf(const InputType& angles) const {
-    std::vector<f64> parameters(lower_.begin(), lower_.end());
+  /// The values hold until the next call.
+  const std::vector<f64>& ParametersOf(const InputType& angles) const {
     for (int k = 0; k < angles.size(); ++k) {
       const size_t i = movable_[k];
-      parameters[i] =
+      parameters_[i] =
           std::clamp(Middle(i) + HalfWidth(i) * std::sin(angles[k]), lower_[i], upper_[i]);
     }
-    return parameters;
+    return parameters_;
   }
 
   int values() const { return measurements_; }
@@ -86,6 +91,7 @@ class BoxedProblem {
   std::span<const f64> lower_;
   std::span<const f64> upper_;
   std::vector<size_t> movable_;
+  mutable std::vector<f64> parameters_;  ///< spares each evaluation an allocation
 };
 
 }  // namespace
@@ -113,7 +119,7 @@ int MinimiseInBox(const ResidualFunction& function, std::span<f64> parameters, i
     } while (solver.minimizeOneStep(angles) == status::Running &&
              iterations < kMaxSolverIterations);
   }
-  const std::vector<f64> best = problem.ParametersOf(angles);
+  const std::vector<f64>& best = problem.ParametersOf(angles);
   std::copy(best.begin(), best.end(), parameters.begin());
   return iterations;
 }

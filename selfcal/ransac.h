@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <span>
-#include <vector>
 
 #include "base/parallel.h"
 #include "selfcal/pairs.h"
@@ -46,10 +45,10 @@ class FeatLfsr {
   u32 state_;
 };
 
-/// How well one model fits the pairs.
-struct Consensus {
+/// A fundamental matrix or a homography, and the median of the pairs' errors under it.
+struct Hypothesis {
+  Mat3 model{};
   f64 median = 0;
-  std::vector<u8> mask;  ///< per pair, nonzero for an inlier
 };
 
 /// The median of `errors`, which are `Orderable` and get reordered; infinite when there are none.
@@ -59,30 +58,30 @@ f64 MedianError(std::span<f64> errors);
 u16 CopyInliers(PointMatch* out, const PointMatch* pairs, std::span<const u8> mask);
 
 /// The best of the next `hypotheses` samples of `random`, of which at least one is tried.
-/// `judge(sample, mask)` fits a model, marks its inliers and returns its median error.
+/// `judge(sample)` gives the `Hypothesis` of a sample.
 template <size_t kSampleSize, typename Judge>
-Consensus BestOfSamples(const PointMatch* pairs, u16 count, FeatLfsr random, i64 hypotheses,
-                        const Judge& judge) {
-  Consensus best = {0, std::vector<u8>(count)};
-  Consensus trial = best;
+Hypothesis BestOfSamples(const PointMatch* pairs, u16 count, FeatLfsr random, i64 hypotheses,
+                         const Judge& judge) {
+  Hypothesis best;
   for (i64 i = 0; i == 0 || i < hypotheses; ++i) {
     const std::array indices = random.Draw<kSampleSize>(count);
     std::array<PointMatch, kSampleSize> sample;
     for (size_t k = 0; k < kSampleSize; ++k) sample[k] = pairs[indices[k]];
-    trial.median = judge(sample.data(), trial.mask.data());
-    if (i == 0 || trial.median < best.median) std::swap(best, trial);
+    const Hypothesis trial = judge(sample.data());
+    if (i == 0 || trial.median < best.median) best = trial;
   }
   return best;
 }
 
-/// The best of `hypotheses` samples. The team shares them in blocks of `blockSize`, each of which
-/// `worker(first)` searches.
-template <typename Worker>
-Consensus BestOfBlocks(int hypotheses, int blockSize, const Worker& worker) {
-  std::vector<Consensus> blocks(hypotheses / blockSize);
-  ParallelFor(0, hypotheses / blockSize, [&](int i) { blocks[i] = worker(i * blockSize); });
-  const auto better = [](const Consensus& a, const Consensus& b) { return a.median < b.median; };
-  return std::move(*std::min_element(blocks.begin(), blocks.end(), better));
+/// The team shares `kHypotheses` in blocks of `kBlockSize`, each of which `worker(first)` searches.
+/// Returns the first of their results with the least `median`.
+template <int kHypotheses, int kBlockSize, typename Worker>
+auto BestOfBlocks(const Worker& worker) {
+  static_assert(kHypotheses % kBlockSize == 0);
+  std::array<decltype(worker(0)), kHypotheses / kBlockSize> blocks;
+  ParallelFor(0, kHypotheses / kBlockSize, [&](int i) { blocks[i] = worker(i * kBlockSize); });
+  const auto better = [](const auto& a, const auto& b) { return a.median < b.median; };
+  return *std::min_element(blocks.begin(), blocks.end(), better);
 }
 
 }  // namespace rq

@@ -1,24 +1,35 @@
-// FAST-12 corners: detection, score and non-maximum suppression.
+// The FAST-12 corners of a rectangle, thinned to those that stand out from their neighbours.
 #pragma once
 
 #include <span>
 
-#include "base/types.h"
-#include "selfcal/features/points.h"
+#include "base/parallel.h"
+#include "base/plane.h"
 
 namespace rq {
 
-/// The pixels x0 <= x < x1, y0 <= y < y1 that pass the segment test at `threshold` (0 to 255) and
-/// survive `Feat_FastNms`. The rectangle must lie at least 3 pixels inside the image.
-CornerList Feat_Fast12Detect(const u8* image, i32 stride, i32 threshold, u16 x0, u16 x1, u16 y0,
-                             u16 y1);
+struct ScoredCorner {
+  u16 x;
+  u16 y;
+  u8 score;  ///< the largest threshold at which it passes the segment test
+};
 
-/// The largest threshold at which `pixel` passes, but no less than `lowerBound`. `offsets` are
-/// those of `CircleFor`.
-i32 Feat_Fast12Score(const u8* pixel, const i32* offsets, i32 lowerBound);
+/// Searches rectangles of one size. The threads of a loop may share it; no search allocates.
+class Fast12Detector {
+ public:
+  Fast12Detector(int width, int height);
 
-/// The corners that score strictly higher than each of the up to eight that touch them.
-/// `corners` is in raster order and holds no position twice.
-CornerList Feat_FastNms(std::span<const FeaturePoint32> corners, std::span<const i32> scores);
+  /// The pixels of the rectangle from (x0, y0) on that pass at `threshold` and score higher than
+  /// each of their up to eight neighbours in it, in raster order. The list is the calling thread's
+  /// until its next search. The rectangle must lie at least 3 pixels inside the image.
+  std::span<ScoredCorner> Search(const u8* image, i32 stride, u8 threshold, int x0, int y0);
+
+ private:
+  int width_;
+  int height_;
+  int pitch_;
+  ThreadScratch<u8> contrasts_;  ///< three rows, each with zeros before and after it
+  ThreadScratch<ScoredCorner> corners_;
+};
 
 }  // namespace rq

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <span>
 
 #include "base/parallel.h"
 #include "base/plane.h"
@@ -31,7 +31,7 @@ struct GridAxis {
     cellSize = std::max(scanEnd - scanStart, 0) / kCellsPerSide;
   }
 
-  u16 CellStart(int cell) const { return static_cast<u16>(scanStart + cell * cellSize); }
+  int CellStart(int cell) const { return scanStart + cell * cellSize; }
   bool InsideMargins(int position) const { return position >= first && position < end; }
 
   int first;
@@ -54,32 +54,24 @@ struct Cell {
 };
 
 /// The corners of one cell that pass the first threshold and lie inside the margins.
-ScoredCorners DetectCandidates(const Grid& grid, int column, int row) {
-  const int stride = grid.image.width;
-  const CircleOffsets circle = CircleFor(stride);
-  ScoredCorners candidates;
-  candidates.points = Feat_Fast12Detect(
-      grid.image.data, stride, kFirstThreshold, grid.columns.CellStart(column),
-      grid.columns.CellStart(column + 1), grid.rows.CellStart(row), grid.rows.CellStart(row + 1));
-  std::erase_if(candidates.points, [&](FeaturePoint32 point) {
-    return !grid.columns.InsideMargins(point.x) || !grid.rows.InsideMargins(point.y);
-  });
-  candidates.scores.reserve(candidates.points.size());
-  for (const FeaturePoint32 point : candidates.points) {
-    candidates.scores.push_back(
-        Feat_Fast12Score(&grid.image.At(point.x, point.y), circle.data(), kFirstThreshold));
-  }
-  return candidates;
+std::span<const ScoredCorner> DetectCandidates(Fast12Detector& detector, const Grid& grid,
+                                               int column, int row) {
+  const std::span<ScoredCorner> corners =
+      detector.Search(grid.image.data, grid.image.width, kFirstThreshold,
+                      grid.columns.CellStart(column), grid.rows.CellStart(row));
+  const auto inMargin = [&](ScoredCorner corner) {
+    return !grid.columns.InsideMargins(corner.x) || !grid.rows.InsideMargins(corner.y);
+  };
+  return {corners.begin(), std::remove_if(corners.begin(), corners.end(), inMargin)};
 }
 
 /// Fills `cell` with the first candidate of each block that passes its threshold; false when they
 /// are too many. No two candidates touch, so a raised threshold needs no new suppression.
-bool TryThreshold(Cell& cell, const ScoredCorners& candidates, int blockSize) {
+bool TryThreshold(Cell& cell, std::span<const ScoredCorner> candidates, int blockSize) {
   std::array<FeaturePoint32, kCornersPerCell> blocks;
   cell.count = 0;
-  for (size_t i = 0; i < candidates.points.size(); ++i) {
-    if (candidates.scores[i] < cell.threshold) continue;
-    const FeaturePoint32 point = candidates.points[i];
+  for (const ScoredCorner point : candidates) {
+    if (point.score < cell.threshold) continue;
     const FeaturePoint32 block = {point.x / blockSize, point.y / blockSize};
     if (std::count(blocks.begin(), blocks.begin() + cell.count, block) > 0) continue;
     if (cell.count == kCornersPerCell) return false;
@@ -90,9 +82,9 @@ bool TryThreshold(Cell& cell, const ScoredCorners& candidates, int blockSize) {
 }
 
 /// Finds the corners of cell `index`. No score reaches 255, so the threshold rises no further.
-void Feat_GridDetectCells(Cell& cell, const Grid& grid, int index) {
-  const ScoredCorners candidates =
-      DetectCandidates(grid, index % kCellsPerSide, index / kCellsPerSide);
+void Feat_GridDetectCells(Cell& cell, Fast12Detector& detector, const Grid& grid, int index) {
+  const std::span<const ScoredCorner> candidates =
+      DetectCandidates(detector, grid, index % kCellsPerSide, index / kCellsPerSide);
   while (!TryThreshold(cell, candidates, grid.blockSize)) cell.threshold += kThresholdStep;
 }
 
@@ -102,8 +94,10 @@ void Feat_GridDetect(FeaturePoint16* points, u16* count, const u8* image, u16 wi
                      u16 top, u16 bottom, u16 left, u16 right, u8 blockSize) {
   const Grid grid = {
       {image, width, height}, {width, left, right}, {height, top, bottom}, blockSize};
+  Fast12Detector detector(grid.columns.cellSize, grid.rows.cellSize);
   std::array<Cell, kCells> cells;
-  ParallelFor(0, kCells, [&](int index) { Feat_GridDetectCells(cells[index], grid, index); });
+  ParallelFor(0, kCells,
+              [&](int index) { Feat_GridDetectCells(cells[index], detector, grid, index); });
 
   FeaturePoint16* end = points;
   for (const Cell& cell : cells) end = std::copy_n(cell.corners.begin(), cell.count, end);

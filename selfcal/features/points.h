@@ -1,8 +1,6 @@
 // Whole-pixel positions of corners and their matches.
 #pragma once
 
-#include <vector>
-
 #include "base/types.h"
 
 namespace rq {
@@ -17,9 +15,6 @@ struct FeaturePoint {
 
 using FeaturePoint16 = FeaturePoint<i16>;
 using FeaturePoint32 = FeaturePoint<i32>;
-
-/// Corners in raster order: rows from the top, each from the left.
-using CornerList = std::vector<FeaturePoint32>;
 
 /// Keeps the low 16 bits of each coordinate.
 constexpr FeaturePoint16 Point16(int x, int y) {

@@ -5,11 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <vector>
 
 #include "base/simd.h"
-#include "selfcal/features/points.h"
 
 namespace rq {
 
@@ -28,12 +25,6 @@ constexpr CircleOffsets CircleFor(i32 stride) {
   for (int k = 0; k < kCirclePixels; ++k) offsets[k] = kRows[k] * stride + kColumns[k];
   return offsets;
 }
-
-/// Corners in raster order, and the score of each.
-struct ScoredCorners {
-  CornerList points;
-  std::vector<i32> scores;
-};
 
 namespace segment_test {
 
@@ -77,14 +68,6 @@ HWY_INLINE hn::Vec<D> DarkestArc(D d, const u8* centre, const i32* offsets) {
   return ReduceArcs<kArc>(d, centre, offsets, kMax, kMin);
 }
 
-/// A bit for each of the first 64 lanes of `mask`.
-template <typename D>
-HWY_INLINE u64 MaskBits(D d, hn::Mask<D> mask) {
-  std::array<u8, sizeof(u64)> bytes{};
-  hn::StoreMaskBits(d, mask, bytes.data());
-  return std::bit_cast<u64>(bytes);
-}
-
 }  // namespace segment_test
 
 /// The score of one pixel: -1 or less when it passes at no threshold.
@@ -96,31 +79,22 @@ i32 SegmentScore(const u8* pixel, const i32* offsets) {
   return std::max(brightest - *pixel, *pixel - darkest) - 1;
 }
 
-/// Appends the pixels x0 <= x < x1 of row `y`, which starts at `row`, that pass at `threshold`.
+/// Writes the contrast of `count` pixels of a row. It is the score plus 1, and at least 0, so a
+/// pixel passes at every threshold below its contrast.
 template <int kArc, int kLanes = HWY_LANES(u8)>
-void FindRowCorners(ScoredCorners& corners, const u8* row, int y, int x0, int x1,
-                    const CircleOffsets& circle, u8 threshold) {
-  using namespace segment_test;
+void RowContrasts(u8* contrasts, const u8* pixels, int count, CircleOffsets circle) {
   if constexpr (kLanes > 1) {
-    if (x1 - x0 < kLanes) {
-      return FindRowCorners<kArc, kLanes / 2>(corners, row, y, x0, x1, circle, threshold);
-    }
+    if (count < kLanes) return RowContrasts<kArc, kLanes / 2>(contrasts, pixels, count, circle);
   }
   const hn::CappedTag<u8, kLanes> d;
-  for (int next = x0; next < x1; next += kLanes) {
-    const int x = std::min(next, x1 - kLanes);  // the last vector overlaps the one before
-    const auto centre = hn::LoadU(d, row + x);
+  for (int next = 0; next < count; next += kLanes) {
+    const int x = std::min(next, count - kLanes);  // the last vector overlaps the one before
+    const auto centre = hn::LoadU(d, pixels + x);
+    const auto brightest = segment_test::BrightestArc<kArc>(d, pixels + x, circle.data());
+    const auto darkest = segment_test::DarkestArc<kArc>(d, pixels + x, circle.data());
     const auto contrast =
-        hn::Max(hn::SaturatedSub(BrightestArc<kArc>(d, row + x, circle.data()), centre),
-                hn::SaturatedSub(centre, DarkestArc<kArc>(d, row + x, circle.data())));
-    std::array<u8, kLanes> contrasts;
-    hn::StoreU(contrast, d, contrasts.data());
-    u64 passed = MaskBits(d, hn::Gt(contrast, hn::Set(d, threshold))) & (~u64{0} << (next - x));
-    for (; passed != 0; passed &= passed - 1) {
-      const int lane = std::countr_zero(passed);
-      corners.points.push_back({x + lane, y});
-      corners.scores.push_back(contrasts[lane] - 1);
-    }
+        hn::Max(hn::SaturatedSub(brightest, centre), hn::SaturatedSub(centre, darkest));
+    hn::StoreU(contrast, d, contrasts + x);
   }
 }
 

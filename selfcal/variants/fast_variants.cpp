@@ -16,6 +16,9 @@ constexpr int kWidening = 2;
 
 constexpr int kCornersPerTask = 256;
 
+/// A position's rank in raster order.
+constexpr i64 RasterRank(i64 x, i64 y) { return y * (i64{1} << 32) + x; }
+
 /// Both bounds are included.
 struct Interval {
   int first;
@@ -32,10 +35,15 @@ struct Interval {
 Interval Testable(int size) { return {kCircleRadius, size - kCircleRadius - 1}; }
 
 CornerList Feat_Fast9DetectRows(ConstPlane8 image, int y, Interval columns, i32 threshold) {
-  ScoredCorners corners;
-  FindRowCorners<kFast9Arc>(corners, image.Row(y), y, columns.first, columns.last + 1,
-                            CircleFor(static_cast<i32>(image.stride)), SaturateCast<u8>(threshold));
-  return std::move(corners.points);
+  std::vector<u8> contrasts(columns.last - columns.first + 1);
+  RowContrasts<kFast9Arc>(contrasts.data(), &image.At(columns.first, y),
+                          static_cast<int>(contrasts.size()),
+                          CircleFor(static_cast<i32>(image.stride)));
+  CornerList corners;
+  for (int x = columns.first; x <= columns.last; ++x) {
+    if (contrasts[x - columns.first] > threshold) corners.push_back({x, y});
+  }
+  return corners;
 }
 
 const u8* PixelAt(const u8* image, i32 stride, FeaturePoint32 point) {
@@ -62,17 +70,50 @@ template <int kArc>
 CornerList Retest(const u8* image, std::span<const FeaturePoint32> corners, i32 stride,
                   i32 threshold) {
   const CircleOffsets circle = CircleFor(stride);
-  ScoredCorners passed;
+  CornerList passed;
+  std::vector<i32> scores;
   for (const FeaturePoint32 corner : corners) {
     const i32 score = SegmentScore<kArc>(PixelAt(image, stride, corner), circle.data());
     if (score < threshold) continue;
-    passed.points.push_back(corner);
-    passed.scores.push_back(score);
+    passed.push_back(corner);
+    scores.push_back(score);
   }
-  return Feat_FastNms(passed.points, passed.scores);
+  return Feat_FastNms(passed, scores);
 }
 
 }  // namespace
+
+CornerList Feat_FastNms(std::span<const FeaturePoint32> corners, std::span<const i32> scores) {
+  const size_t count = corners.size();
+  const auto rank = [&](size_t i) { return RasterRank(corners[i].x, corners[i].y); };
+  std::vector<u8> beaten(count);
+  const auto compare = [&](size_t i, size_t j) {
+    beaten[i] |= scores[j] >= scores[i];
+    beaten[j] |= scores[i] >= scores[j];
+  };
+
+  // Each corner meets its neighbours to the right and below; the others have already met it.
+  CornerList survivors;
+  size_t below = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (i + 1 < count && rank(i + 1) == rank(i) + 1) compare(i, i + 1);
+    const i64 beneath = rank(i) + RasterRank(0, 1);
+    while (below < count && rank(below) < beneath - 1) ++below;
+    for (size_t j = below; j < count && rank(j) <= beneath + 1; ++j) compare(i, j);
+    if (!beaten[i]) survivors.push_back(corners[i]);
+  }
+  return survivors;
+}
+
+CornerList Feat_Fast12Detect(const u8* image, i32 stride, i32 threshold, u16 x0, u16 x1, u16 y0,
+                             u16 y1) {
+  Fast12Detector detector(std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+  CornerList corners;
+  for (const ScoredCorner c : detector.Search(image, stride, SaturateCast<u8>(threshold), x0, y0)) {
+    corners.push_back({c.x, c.y});
+  }
+  return corners;
+}
 
 CornerList Feat_Fast9DetectRegion(const u8* image, i32 width, i32 height, i32 stride, i32 threshold,
                                   i32 x0, i32 x1, i32 y0, i32 y1) {
@@ -127,6 +168,10 @@ i32 Feat_Fast9ArcScore(const u8* pixel, const i32* offsets) {
 
 i32 Feat_Fast9Score(const u8* pixel, const i32* offsets, i32 lowerBound) {
   return std::max(Feat_Fast9ArcScore(pixel, offsets), lowerBound);
+}
+
+i32 Feat_Fast12Score(const u8* pixel, const i32* offsets, i32 lowerBound) {
+  return std::max(SegmentScore<kFast12Arc>(pixel, offsets), lowerBound);
 }
 
 }  // namespace rq

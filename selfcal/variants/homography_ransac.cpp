@@ -1,5 +1,7 @@
 #include "selfcal/variants/homography_ransac.h"
 
+#include <vector>
+
 #include "geometry/svd.h"
 #include "geometry/variants/estimators.h"
 #include "selfcal/ransac.h"
@@ -35,6 +37,12 @@ Mat3 FitSample(const PointMatch* sample) {
   return h;
 }
 
+/// The median error under a hypothesis, and its inliers.
+struct Consensus {
+  f64 median = 0;
+  std::vector<u8> mask;
+};
+
 /// The best of the block of hypotheses that starts with number `first`.
 Consensus Feat_HomographyWorker(const PointMatch* pairs, u16 count, int first) {
   Consensus best = {0, std::vector<u8>(count)};
@@ -51,7 +59,7 @@ Mat3 FitConsensus(const PointMatch* pairs, u16 count) {
   const auto worker = [&](int first) { return Feat_HomographyWorker(pairs, count, first); };
   std::vector<PointMatch> inliers(count);
   const int kept = CopyInliers(inliers.data(), pairs,
-                               BestOfBlocks(kHypotheses, kHypothesesPerBlock, worker).mask);
+                               BestOfBlocks<kHypotheses, kHypothesesPerBlock>(worker).mask);
   if (kept < kSampleSize) return h;
   const HomogeneousPoints points(inliers.data(), kept);
   Geo_HomographyMomentDlt(h.data(), points.first.data(), points.second.data(), kept);
@@ -87,16 +95,16 @@ f64 Feat_HomographyRansacRange(const PointMatch* pairs, u8* flags, u16 count, u3
     std::fill_n(flags, count, 0);
     return std::numeric_limits<f64>::infinity();
   }
-  const auto judge = [&](const PointMatch* sample, u8* mask) {
+  const auto score = [&](const Mat3& h) {
+    Hypothesis hypothesis = {h};
     u16 inliers = 0;
-    f64 median = 0;
-    Feat_HomographyScore(FitSample(sample).data(), pairs, mask, count, &inliers, &median);
-    return median;
+    Feat_HomographyScore(h.data(), pairs, flags, count, &inliers, &hypothesis.median);
+    return hypothesis;
   };
-  const Consensus best =
+  const auto judge = [&](const PointMatch* sample) { return score(FitSample(sample)); };
+  const Hypothesis best =
       BestOfSamples<kSampleSize>(pairs, count, FeatLfsr(state), i64{end} - first, judge);
-  std::copy(best.mask.begin(), best.mask.end(), flags);
-  return best.median;
+  return score(best.model).median;
 }
 
 void Feat_HomographyScore(const f64* h, const PointMatch* pairs, u8* flags, u16 count, u16* inliers,

@@ -28,7 +28,9 @@ struct Frame {
   u32 Run() {
     return RunPlanar(map, pair.main.planar, pair.second.planar, shot.lensCode, shot.secondLensCode);
   }
-  bool MapIsAll(u16 value) const { return map == std::vector<u16>(map.size(), value); }
+  bool MapIsAll(u16 value) const {
+    return std::count(map.begin(), map.end(), value) == std::ssize(map);
+  }
 
   SyntheticModule module;
   Shot shot;

@@ -18,6 +18,7 @@ namespace {
 constexpr i64 kNever = i64{1} << 62;
 
 std::atomic<i64> allocationsUntilFailure = kNever;
+std::atomic<i64> totalAllocations = 0;
 std::atomic<i64> liveAllocations = 0;
 std::atomic<i64> threadStartsLeft = kNever;
 
@@ -25,6 +26,7 @@ void* Allocate(size_t bytes, size_t alignment) {
   void* block = nullptr;
   if (allocationsUntilFailure-- == 0 || posix_memalign(&block, alignment, bytes) != 0)
     return nullptr;
+  ++totalAllocations;
   ++liveAllocations;
   return block;
 }
@@ -38,6 +40,7 @@ void* AllocateOrThrow(size_t bytes, size_t alignment) {
 
 void FailAllocationAfter(i64 skipped) { allocationsUntilFailure = skipped; }
 bool AllocationFailed() { return allocationsUntilFailure.exchange(kNever) < 0; }
+i64 TotalAllocations() { return totalAllocations; }
 i64 LiveAllocations() { return liveAllocations; }
 void LimitThreadStarts(i64 count) { threadStartsLeft = count < 0 ? kNever : count; }
 

@@ -11,6 +11,9 @@ void FailAllocationAfter(i64 skipped);
 /// Ends that, and tells whether the allocation came.
 bool AllocationFailed();
 
+/// How many allocations there have been.
+i64 TotalAllocations();
+
 /// How many blocks the library and the test hold.
 i64 LiveAllocations();
 

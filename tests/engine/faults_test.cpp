@@ -10,13 +10,27 @@
 namespace rq::test {
 namespace {
 
+/// A stretch of a call's allocations that only repeat earlier ones, of which a sample is enough.
+struct Repeats {
+  static constexpr i64 kStride = 61;
+
+  i64 After(i64 allocation) const {
+    return allocation >= first && allocation + kStride <= end ? allocation + kStride
+                                                              : allocation + 1;
+  }
+
+  i64 first = 0;
+  i64 end = 0;
+};
+
 class Faults : public EngineTest {
  protected:
   /// Fails each allocation of `call` in turn. `afterFailure` checks what the failure left.
   template <typename Call, typename Check>
-  static void FailEachAllocation(const Call& call, const Check& afterFailure) {
+  static void FailEachAllocation(const Call& call, const Check& afterFailure,
+                                 Repeats repeats = {}) {
     const i64 before = LiveAllocations();
-    for (i64 skipped = 0;; ++skipped) {
+    for (i64 skipped = 0;; skipped = repeats.After(skipped)) {
       FailAllocationAfter(skipped);
       const u32 code = call();
       if (!AllocationFailed()) {
@@ -71,12 +85,17 @@ TEST_F(Faults, OfMemoryInAnOnlineCorrection) {
   // A size that gives no map ends the run after the correction, which keeps the test short.
   Frame drifted({.size = {400, 300}, .drift = {0.6, 0, 1}});
   ASSERT_EQ(drifted.Open(), 0u);
+  const auto run = [&] {
+    const u32 code = drifted.Run();
+    return code == kEngErrBadSize ? 0 : code;
+  };
+  ASSERT_EQ(run(), 0u);
+  const i64 before = TotalAllocations();
+  ASSERT_EQ(run(), 0u);
+  // Each iteration of the least-squares solver allocates like its first ones.
+  const Repeats laterIterations = {.first = 250, .end = TotalAllocations() - before - 50};
   FailEachAllocation(
-      [&] {
-        const u32 code = drifted.Run();
-        return code == kEngErrBadSize ? 0 : code;
-      },
-      [] {});
+      run, [] {}, laterIterations);
   f64 aboutZ = 0;
   rqDW_AngleDiff_Fetch(nullptr, nullptr, &aboutZ);
   EXPECT_NEAR(std::abs(aboutZ), 1, 0.1);

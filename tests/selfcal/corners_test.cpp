@@ -3,7 +3,6 @@
 #include <map>
 #include <set>
 
-#include "selfcal/features/fast.h"
 #include "selfcal/features/grid_detection.h"
 #include "selfcal/features/segment_test.h"
 #include "selfcal/variants/fast_variants.h"
