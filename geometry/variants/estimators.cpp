@@ -130,8 +130,9 @@ bool Geo_ProjectionMomentDlt(f64* p, const f64* image, const f64* world, int n) 
   Conditioned<3> to(image, n);
   Conditioned<4> from(world, n);
   Mat34 estimate;
-  if (!Geo_ProjectionDltCore(estimate.data(), to.points.data(), from.points.data(), n))
+  if (!Geo_ProjectionDltCore(estimate.data(), to.points.data(), from.points.data(), n)) {
     return false;
+  }
   Denormalise(p, to.inverse, estimate.data(), from);
   return true;
 }

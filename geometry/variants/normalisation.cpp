@@ -39,6 +39,7 @@ void NormaliseBox(f64* t, f64* m, f64* out, const PointSet<N>& points) {
   constexpr int kAxes = N - 1;
   const MatrixView inverse{m, N, N};
   inverse.SetIdentity();
+  std::array<f64, kAxes> lows;
   f64 extents = 0;
   for (int axis = 0; axis < kAxes; ++axis) {
     f64 low = kCoordinateLimit, high = -kCoordinateLimit, sum = 0;
@@ -47,9 +48,11 @@ void NormaliseBox(f64* t, f64* m, f64* out, const PointSet<N>& points) {
       high = std::max(high, point[axis]);
       sum += point[axis];
     }
-    extents += high - low;
+    lows[axis] = low;
+    extents += high;
     inverse(axis, kAxes) = points.empty() ? 0 : sum / static_cast<f64>(points.size());
   }
+  for (const f64 low : lows) extents -= low;
   for (int axis = 0; axis < kAxes; ++axis) inverse(axis, axis) = extents * (1.0 / kAxes);
   MapByInverse(t, out, m, points);
 }
@@ -58,9 +61,10 @@ template <size_t N>
 void NormaliseMoments(f64* t, f64* u, f64* out, const f64* in, int n) {
   ScratchMatrix transposed(N, n);
   Mat_Transpose(transposed.data(), in, N, n);
-  std::array<f64, N * N> sums;
-  Mat_Mul(sums.data(), transposed.data(), in, N, n, n, N);
-  Mat_CholeskyUpper(u, Scaled(sums, 1.0 / n).data(), N);
+  std::array<f64, N * N> moments;
+  Mat_Mul(moments.data(), transposed.data(), in, N, n, n, N);
+  for (f64& sum : moments) sum = N == 3 ? sum * (1.0 / n) : sum / n;
+  Mat_CholeskyUpper(u, moments.data(), N);
   MapByInverse(t, out, u, AffinePoints<N>(in, n));
 }
 

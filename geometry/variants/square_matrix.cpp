@@ -9,8 +9,8 @@ std::vector<f64> Mat_Minor(const f64* m, int r, int c, int n) {
   std::vector<f64> minor;
   for (int row = 0; row <= n; ++row) {
     for (int col = 0; col <= n; ++col) {
-      if (row != r && col != c && std::ssize(minor) < n * n)
-        minor.push_back(m[row * (n + 1) + col]);
+      const bool kept = row != r && col != c && std::ssize(minor) < n * n;
+      if (kept) minor.push_back(m[row * (n + 1) + col]);
     }
   }
   return minor;
