@@ -107,7 +107,7 @@ enum RQKRM2_OF(uint32_t) {
   kCalErrFields = 0x6006,   /**< a record's main orientation is neither camera's */
   kCalErrCam1Code = 0x6007, /**< a record's orientation of camera 1 is below 1 */
   kCalErrCam2Code = 0x6008, /**< a record's orientation of camera 2 is below 1 */
-  kCalErrNoInput = 0x600A,  /**< neither calibration data nor a module dump */
+  kCalErrNoInput = 0x600A,  /**< neither calibration data nor a dump; NULL with a length */
   /** Codes 0x6101 to 0x6120: no calibration could be taken from the module dump. 0x610B: an unknown
    *  module; 0x6111, 0x6114: a blank block; 0x6115: a refused variant; 0x6116: an unknown length.
    */
@@ -185,23 +185,26 @@ RQKRM2_API uint32_t rqKRM2_SetConfidenceMap(uint32_t on);
 /* ---- Working with maps (values without confidence bits) ------------------------------------- */
 
 /** Fills each kDispNone of any map, in place, with the mean of its neighbours that have a value.
- *  Needs no open engine. NULL gives kEngErrNullPointer. */
+ *  Needs no open engine. NULL gives kEngErrNullPointer. After kCoreErrNoMemory some holes may be
+ *  filled. */
 RQKRM2_API uint32_t rqKRM2_HolelessPolish(uint16_t* map, uint16_t width, uint16_t height);
 
-/** Polishes the map of an HDR capture; maps and images are all W x H. `depth` becomes `mapB`, with
- *  the pixels that are saturated in `img1` filled anew from regions of like colour in `img2`. It is
- *  kDispNone where either map has no value and kDispFill where a hole remains. `mapA` is rewritten:
- *  it takes the holes of `mapB` and is halved and doubled. H must be even and the longer side from
- *  150 to 2709 (kEngErrBadSize). After kCoreErrNoMemory `depth` and `mapA` may be half written. */
+/** Polishes the map of an HDR capture; maps and images are all W x H. `depth` becomes `mapB`, halved
+ *  and doubled, with the pixels whose luma is 255 in `img1` filled anew from regions of like colour
+ *  in `img2`. `mapA` takes the holes of `mapB` and is halved and doubled too, so that its holes are
+ *  blocks of 2 x 2 and a thinner one may vanish. `depth` is kDispNone in those holes, and kDispFill
+ *  in any other that remains. The engine must be open, H even and the longer side from 150 to 2709
+ *  (kEngErrBadSize). After kCoreErrNoMemory `depth` and `mapA` may be half written. */
 RQKRM2_API uint32_t rqKRM2_DepthPolishForHDR(uint16_t* depth, int16_t* mapA, const int16_t* mapB,
                                              const InputImageDesc* img1,
                                              const InputImageDesc* img2);
 
 /** The distance of a map value from the camera, with the calibration in a module dump; needs no
- * open engine. It is given in tenths of the calibration's length unit (so in millimetres) while
- * that fits 16 bits, beyond that in whole units up to 65535, and as 0 for kDispNone. Size 1 is the
- *  second camera's image and size 2 the main camera's; with camera layouts 3 and 4 they are the
- *  sizes after the quarter turn, width and height exchanged. NULL gives kEngErrNullPointer. */
+ *  open engine. It is given in tenths of the calibration's length unit (so in millimetres) while
+ *  that fits 16 bits, and beyond that in whole units up to 65535, which a value of 0 gives too.
+ *  kDispNone gives 0. Size 1 is the second camera's image and size 2 the main camera's; with camera
+ *  layouts 3 and 4, and so by default, pass them turned: W x H as width H and height W. NULL gives
+ *  kEngErrNullPointer, a side outside 1 to 65535 kEngErrBadSize. */
 RQKRM2_API uint32_t rqKRM2_Disparity2Distance(uint16_t* outDistance, uint16_t disparity8,
                                               const uint8_t* moduleData, uint32_t moduleDataLen,
                                               uint32_t lensCode, uint32_t lensCode2,
@@ -218,9 +221,10 @@ RQKRM2_API uint32_t rqKRM2_DistanceMeasurement(double* out, const uint16_t* map,
 /* ---- Deformation monitor -------------------------------------------------------------------- */
 
 /* Every run checks whether the rows of the two cameras still align, and corrects the frame when
- * they do not; that may shift the zero of its disparities. Four measures grade the rows' error: 0
- * its size, 1 its cross term over the quadrants, 2 its difference between left and right, 3 that
- * between top and bottom. Settings and results belong between runs, and outlive a close. */
+ * they do not, or when it shows negative disparities; that may shift the zero of its disparities.
+ * Four measures grade the rows' error: 0 its size, 1 its cross term over the quadrants, 2 its
+ * difference between left and right, 3 that between top and bottom. Settings and results belong
+ * between runs, and outlive a close. */
 
 /** Names the zone in focus, in pixels of the main image. When the lens is focused near, a
  *  correction uses it to place the zero of disparity. A run replaces `lensPosition` with its own.
@@ -233,8 +237,9 @@ RQKRM2_API uint32_t rqDW_SetDeformTh(int32_t level0, int32_t level1, int32_t lev
                                      int32_t level3);
 
 /** The level of each measure, from -3 to 3 and 0 for no deformation: `a` as the last run found it,
- *  `b` as it was after the last correction. A class sums up four levels: 0 none; 3 only a level of
- *  1 in measure 0; 2 only a level of 2 or 3 in measure 3; 1 anything else. NULL is skipped. */
+ *  `b` as the correction left it in the last frame that was found deformed. A class sums up four
+ *  levels, whatever their signs: 0 none; 3 only a level of 1 in measure 0; 2 only a level of 2 or 3
+ *  in measure 3; 1 anything else. NULL is skipped. */
 RQKRM2_API uint32_t rqDW_DeformInfo_Fetch(int32_t* a0, int32_t* a1, int32_t* a2, int32_t* a3,
                                           uint32_t* classA, int32_t* b0, int32_t* b1, int32_t* b2,
                                           int32_t* b3, uint32_t* classB);
@@ -251,7 +256,8 @@ RQKRM2_API void rqDW_AngleDiff_Fetch(double* dx, double* dy, double* dz);
 /* These need no open engine. Each shrinks a w x h 4:2:0 frame by `factor` into three planes of
  * (w / factor) x (h / factor), one after the other, and turns each: `orientation` 1 by 180 degrees,
  * 2 not at all, 3 clockwise, any other counter-clockwise. `src` is only read. NULL gives
- * kEngErrNullPointer; an odd size or factor 0 gives kEngErrBadSize. */
+ * kEngErrNullPointer; an odd size or factor 0 gives kEngErrBadSize. After kCoreErrNoMemory `dst`
+ * may be half written. */
 
 /** From a semi-planar frame to luma, Cb, Cr, turned by 180 degrees. */
 RQKRM2_API uint32_t rqKRM2_Jovtation180_Down(unsigned char* dst, unsigned char* src,
