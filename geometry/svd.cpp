@@ -129,4 +129,11 @@ Mat3 InverseOrZero(const Mat3& m) {
   return inverse;
 }
 
+std::optional<Mat3> FiniteInverse(const Mat3& m) {
+  const bool finite = std::all_of(m.begin(), m.end(), [](f64 x) { return std::isfinite(x); });
+  Mat3 inverse;
+  if (!finite || !Mat_Inverse(inverse.data(), m.data(), 3)) return std::nullopt;
+  return inverse;
+}
+
 }  // namespace rq

@@ -1,6 +1,8 @@
 // The singular value decomposition, and the matrix inverse that rests on it.
 #pragma once
 
+#include <optional>
+
 #include "geometry/matrix.h"
 
 namespace rq {
@@ -24,5 +26,8 @@ bool Mat_Inverse(f64* out, const f64* in, int n);
 
 /// The inverse of `m`, or the zero matrix where `Mat_Inverse` finds none.
 Mat3 InverseOrZero(const Mat3& m);
+
+/// The inverse of `m`; nothing where `Mat_Inverse` finds none or an entry is not finite.
+std::optional<Mat3> FiniteInverse(const Mat3& m);
 
 }  // namespace rq

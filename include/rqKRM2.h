@@ -189,11 +189,11 @@ RQKRM2_API uint32_t rqKRM2_SetConfidenceMap(uint32_t on);
  *  filled. */
 RQKRM2_API uint32_t rqKRM2_HolelessPolish(uint16_t* map, uint16_t width, uint16_t height);
 
-/** Polishes the map of an HDR capture; maps and images are all W x H. `depth` becomes `mapB`, halved
- *  and doubled, with the pixels whose luma is 255 in `img1` filled anew from regions of like colour
- *  in `img2`. `mapA` takes the holes of `mapB` and is halved and doubled too, so that its holes are
- *  blocks of 2 x 2 and a thinner one may vanish. `depth` is kDispNone in those holes, and kDispFill
- *  in any other that remains. The engine must be open, H even and the longer side from 150 to 2709
+/** Polishes the map of an HDR capture; maps and images are all W x H. `depth` becomes `mapB`,
+ *  halved and doubled, with the pixels whose luma is 255 in `img1` filled anew from regions of like
+ *  colour in `img2`. `mapA` takes the holes of `mapB` and is halved and doubled too: its holes
+ *  become blocks of 2 x 2, and a thinner one may vanish. `depth` is kDispNone in those holes and
+ *  kDispFill in any other that remains. H must be even and the longer side from 150 to 2709
  *  (kEngErrBadSize). After kCoreErrNoMemory `depth` and `mapA` may be half written. */
 RQKRM2_API uint32_t rqKRM2_DepthPolishForHDR(uint16_t* depth, int16_t* mapA, const int16_t* mapB,
                                              const InputImageDesc* img1,

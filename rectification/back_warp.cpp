@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "geometry/svd.h"
 #include "rectification/back_warp_table.h"
 #include "rectification/conversion.h"
 

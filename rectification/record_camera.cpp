@@ -1,20 +1,10 @@
 #include "rectification/record_camera.h"
 
-#include <algorithm>
 #include <cmath>
 
-#include "geometry/svd.h"
 #include "geometry/vector.h"
 
 namespace rq {
-
-std::optional<Mat3> FiniteInverse(const Mat3& matrix) {
-  const bool finite =
-      std::all_of(matrix.begin(), matrix.end(), [](f64 x) { return std::isfinite(x); });
-  Mat3 inverse;
-  if (!finite || !Mat_Inverse(inverse.data(), matrix.data(), 3)) return std::nullopt;
-  return inverse;
-}
 
 void StoreUnitProjection(CalibCamera512& camera, const Mat34& projection) {
   const f64 norm = Mat_Norm(projection.data(), projection.size());

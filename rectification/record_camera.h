@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 
 #include "base/arithmetic.h"
 #include "calibration/records.h"
@@ -21,10 +20,6 @@ template <typename Record>
 auto& CameraOf(Record& record, u32 camera) {
   return camera == kCamera1 ? record.camera1 : record.camera2;
 }
-
-/// The inverse of a rectifying homography or camera matrix; nothing if it is singular or not
-/// finite.
-std::optional<Mat3> FiniteInverse(const Mat3& matrix);
 
 /// Stores `projection`, scaled to unit Frobenius norm.
 void StoreUnitProjection(CalibCamera512& camera, const Mat34& projection);

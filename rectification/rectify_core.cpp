@@ -2,6 +2,7 @@
 
 #include "base/buffer.h"
 #include "base/plane.h"
+#include "geometry/svd.h"
 #include "rectification/remap.h"
 
 namespace rq {

@@ -71,12 +71,6 @@ void PlaceHorizontally(PairGeometry& geometry, const std::vector<PointMatch>& pa
   }
 }
 
-bool IsInvertible(const Mat3& m) {
-  Mat3 inverse;
-  return std::all_of(m.begin(), m.end(), [](f64 entry) { return std::isfinite(entry); }) &&
-         Mat_Inverse(inverse.data(), m.data(), 3);
-}
-
 }  // namespace
 
 u32 Dw_Estimate(DeformResult* result, const ImagePair& images, const StereoCameras& cameras,
@@ -125,7 +119,7 @@ PairGeometry StartingGeometry(const StereoCameras& cameras) {
 
 bool DeliverCorrection(const PairGeometry& geometry, f64* outH1, f64* outH2, Vec3* angles1) {
   const Mat3 h1 = InverseOrZero(geometry.rect1);
-  if (!IsInvertible(Widened(Narrowed(h1)))) return false;
+  if (!FiniteInverse(Widened(Narrowed(h1)))) return false;
   Store(outH1, h1);
   Store(outH2, InverseOrZero(geometry.rect2));
   *angles1 = geometry.angles1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/parallel.h"
+#include "geometry/svd.h"
 #include "rectification/conversion.h"
 #include "rectification/variants/lens_points.h"
 

@@ -54,8 +54,11 @@ TEST_F(HdrPolish, RefillsSaturatedPixelsAndMarksHoles) {
   Paint<u8>(guide, 60, 20, 12, 255);
   Paint<i16>(mapA, 20, 80, 12, kDispNone);
   Paint<i16>(mapB, 54, 74, 24, kDispNone);
+  Paint<i16>(mapA, 120, 60, 1, kDispNone);  // the last pixel of each 2 x 2 block decides
+  Paint<i16>(mapA, 131, 61, 1, kDispNone);
   ASSERT_EQ(Polish(), 0u);
   EXPECT_EQ(DepthAt(120, 60), 200);
+  EXPECT_EQ(DepthAt(130, 60), kDispNone);
   EXPECT_EQ(DepthAt(36, 36), 200);  // holes fill from where they are best supported
   EXPECT_THAT(depth, testing::Each(testing::AnyOf(200, kDispFill, kDispNone)));
   EXPECT_EQ(DepthAt(66, 26), kDispFill);
