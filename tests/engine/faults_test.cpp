@@ -4,7 +4,7 @@
 
 #include "base/parallel.h"
 #include "tests/engine/engine_fixture.h"
-#include "tests/engine/fault_injection.h"
+#include "tests/support/fault_injection.h"
 #include "tests/support/threads.h"
 
 namespace rq::test {

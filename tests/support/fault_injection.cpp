@@ -1,7 +1,7 @@
 // The linker sends this program's own calls of the C allocator to the wrappers here, and every form
 // of operator new ends in them too.
 
-#include "tests/engine/fault_injection.h"
+#include "tests/support/fault_injection.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
