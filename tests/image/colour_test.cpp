@@ -78,9 +78,10 @@ TEST(Yuv444ToRgb, EqualsThePlainDefinitionOverSeveralBands) {
             Converted(Img_Rgb24ToPlanarRgb, viaLuma, kW, kH, yuv.size()));
 }
 
-constexpr u16 kSide = 4;
+constexpr u16 kColumns = 4, kRows = 6;
+constexpr int kCount = kColumns * kRows;
 
-/// A 4 x 4 image as three full planes, whose chroma is constant over each block.
+/// An image of that size as three full planes, whose chroma is constant over each block.
 struct Yuv {
   Bytes luma, cb, cr;
 };
@@ -96,7 +97,7 @@ struct Layout {
 
 Bytes PackRowInterleaved(const Yuv& p) {
   Bytes out;
-  for (const int i : {0, 8}) {
+  for (const int i : {0, 8, 16}) {
     out.insert(out.end(), p.luma.begin() + i, p.luma.begin() + i + 4);
     out.insert(out.end(), {p.cb[i], p.cr[i], p.cb[i + 2], p.cr[i + 2]});
     out.insert(out.end(), p.luma.begin() + i + 4, p.luma.begin() + i + 8);
@@ -106,15 +107,19 @@ Bytes PackRowInterleaved(const Yuv& p) {
 
 Bytes PackYuyv(const Yuv& p) {
   Bytes out;
-  for (int i = 0; i < 16; i += 2)
+  for (int i = 0; i < kCount; i += 2)
     out.insert(out.end(), {p.luma[i], p.cb[i], p.luma[i + 1], p.cr[i]});
   return out;
 }
 
-template <int... kCorner>
+template <int kBlockH>
 Bytes PackPlanar(const Yuv& p) {
   Bytes out = p.luma;
-  out.insert(out.end(), {p.cb[kCorner]..., p.cr[kCorner]...});
+  for (const Bytes& plane : {p.cb, p.cr}) {
+    for (int i = 0; i < kCount; i += 2) {
+      if (i / kColumns % kBlockH == 0) out.push_back(plane[i]);
+    }
+  }
   return out;
 }
 
@@ -139,7 +144,7 @@ const Layout kLayouts[] = {
      Img_Rgb24ToYuyv422},
     {"4:2:0 planar",
      2,
-     PackPlanar<0, 2, 8, 10>,
+     PackPlanar<2>,
      {Img_Yuv420PlanarToYuv420RowInterleaved, Img_Yuv420PlanarToYuyv422, nullptr,
       Img_Yuv420PlanarToYuv422Planar},
      Img_Yuv420PlanarToGrey,
@@ -148,7 +153,7 @@ const Layout kLayouts[] = {
      Img_Rgb24ToYuv420Planar},
     {"4:2:2 planar",
      1,
-     PackPlanar<0, 2, 4, 6, 8, 10, 12, 14>,
+     PackPlanar<1>,
      {Img_Yuv422PlanarToYuv420RowInterleaved, Img_Yuv422PlanarToYuyv422,
       Img_Yuv422PlanarToYuv420Planar, nullptr},
      Img_Yuv422PlanarToGrey,
@@ -161,10 +166,10 @@ const Layout kLayouts[] = {
 Yuv Subsampled(Yuv image, int blockH, bool rounded) {
   for (Bytes* plane : {&image.cb, &image.cr}) {
     const Bytes full = *plane;
-    for (int i = 0; i < kSide * kSide; ++i) {
+    for (int i = 0; i < kCount; ++i) {
       int sum = rounded ? blockH : 0;
       for (int row = 0; row < blockH; ++row) {
-        const int left = (i / kSide / blockH * blockH + row) * kSide + i % kSide / 2 * 2;
+        const int left = (i / kColumns / blockH * blockH + row) * kColumns + i % kColumns / 2 * 2;
         sum += full[left] + full[left + 1];
       }
       (*plane)[i] = sum / (2 * blockH);
@@ -175,12 +180,13 @@ Yuv Subsampled(Yuv image, int blockH, bool rounded) {
 
 Yuv NoisyYuv(int blockH) {
   test::Random random;
-  return Subsampled({random.Samples<u8>(16), random.Samples<u8>(16), random.Samples<u8>(16)},
-                    blockH, true);
+  return Subsampled(
+      {random.Samples<u8>(kCount), random.Samples<u8>(kCount), random.Samples<u8>(kCount)}, blockH,
+      true);
 }
 
 void ExpectConverts(Conversion convert, const Bytes& src, const Bytes& expected) {
-  EXPECT_EQ(Converted(convert, src, kSide, kSide, expected.size()), expected);
+  EXPECT_EQ(Converted(convert, src, kColumns, kRows, expected.size()), expected);
 }
 
 TEST(Layouts, RearrangeIntoEachOtherAndGrey) {
@@ -195,15 +201,15 @@ TEST(Layouts, RearrangeIntoEachOtherAndGrey) {
     }
     ExpectConverts(from.toGrey, from.pack(image), image.luma);
     ExpectConverts(from.fromGrey, image.luma,
-                   from.pack({image.luma, Bytes(16, 128), Bytes(16, 128)}));
+                   from.pack({image.luma, Bytes(kCount, 128), Bytes(kCount, 128)}));
   }
 }
 
 TEST(Layouts, TakeTheRoundedMeanChromaOfRgb) {
-  const Bytes rgb = test::Random().Samples<u8>(48);
-  const Bytes planes = Converted(Img_Rgb24ToYuv444Planar, rgb, kSide, kSide, 48);
+  const Bytes rgb = test::Random().Samples<u8>(3 * kCount);
+  const Bytes planes = Converted(Img_Rgb24ToYuv444Planar, rgb, kColumns, kRows, rgb.size());
   const auto plane = [&](int i) {
-    return Bytes(planes.begin() + 16 * i, planes.begin() + 16 * (i + 1));
+    return Bytes(planes.begin() + kCount * i, planes.begin() + kCount * (i + 1));
   };
   const Yuv full{plane(0), plane(1), plane(2)};
   ExpectConverts(Img_Rgb24ToGrey, rgb, full.luma);
@@ -216,7 +222,7 @@ TEST(Layouts, TakeTheRoundedMeanChromaOfRgb) {
 TEST(Layouts, GiveTheSameRgb) {
   const Yuv image = NoisyYuv(2);
   Bytes expected;
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < kCount; ++i) {
     const f64 y = image.luma[i] + 0.5, cb = image.cb[i] - 128, cr = image.cr[i] - 128;
     for (const f64 value : {y + 1.4022 * cr, y - 0.3456 * cb - 0.7145 * cr, y + 1.771 * cb}) {
       expected.push_back(image.luma[i] == 0 ? 0 : static_cast<u8>(std::clamp(value, 0.0, 255.0)));
@@ -237,6 +243,9 @@ TEST(Rgb24, ConvertsWorkedValues) {
   EXPECT_THAT(Converted(Img_Yuyv422ToRgb24, {0, 255, 1, 255}, 2, 1, 6),
               ElementsAre(0, 0, 0, 179, 0, 226))
       << "a luma of 0 is black";
+  EXPECT_THAT(Converted(Img_Rgb24ToYuyv422, {0, 0, 255, 1, 1, 1, 0, 0, 255, 0, 0, 2}, 4, 1, 8),
+              ElementsAre(29, 192, 1, 118, 29, 193, 0, 118))
+      << "pure blue enters a mean with a Cb of 256";
 }
 
 TEST(Lab, GivesWorkedValues) {

@@ -138,7 +138,10 @@ TEST_F(ImageFiles, EveryFailureGivesZero) {
 
   EXPECT_EQ(Img_RawGrey_Write("/dev/full", image.data(), 2, 2), 0) << "fails when it is closed";
   EXPECT_EQ(Img_Bmp8_Write("/dev/full", Bytes(90000).data(), 300, 300), 0);
-  EXPECT_EQ(Img_Yuv420PlanarFiles_Write(std::string(300, 'a').c_str(), image.data(), 2, 2), 0);
+  const std::string longPath = "." + std::string(247, '/') + "a.yuv";  // which the system accepts
+  EXPECT_EQ(Img_Yuv420PlanarFiles_Write(longPath.c_str(), image.data(), 2, 2), 0);
+  EXPECT_TRUE(fs::exists("a-Y.raw")) << "255 characters";
+  EXPECT_FALSE(fs::exists("a-Cb.raw")) << "256 characters";
   fs::create_directory("m_G.raw");
   EXPECT_EQ(Img_BayerGbrgFiles_Write("m.raw", image.data(), 2, 2, kBayerGbrg), 0);
   EXPECT_FALSE(fs::exists("m_B.raw"));
@@ -147,6 +150,8 @@ TEST_F(ImageFiles, EveryFailureGivesZero) {
   u16 side = 0;
   EXPECT_EQ(Img_RawRgb24_Read("short", image.data(), 2, 2), 0);
   EXPECT_EQ(Img_BmpSize_Read("short", &side, &side), 0);
+  Img_Bmp24_Write("row.bmp", image.data(), 2, 1);
+  EXPECT_EQ(Img_Bmp24_Read("row.bmp", image.data(), 2, 2), 0);
 }
 
 TEST_F(ImageFiles, ViewerGetsSevenArgumentsThatNoShellHasSeen) {

@@ -9,23 +9,16 @@
 #include "image/fixed_ratio.h"
 #include "image/variants/row_lerp.h"
 #include "image/variants/shrink.h"
+#include "tests/image/scaler_checks.h"
 #include "tests/support/random.h"
 #include "tests/support/threads.h"
 
 namespace rq {
 namespace {
 
-using testing::Each;
+using test::Sizes;
 using testing::ElementsAre;
 using Line = std::vector<u32>;
-
-struct Sizes {
-  int srcW, srcH, dstW, dstH;
-};
-
-std::ostream& operator<<(std::ostream& out, Sizes s) {
-  return out << s.srcW << " x " << s.srcH << " to " << s.dstW << " x " << s.dstH;
-}
 
 /// Source sample i covers the output axis from floor(256 i m / n) on, in 1/256 of an output.
 Line ShrinkPlainly(const Line& in, int m) {
@@ -142,13 +135,11 @@ TEST(Resample, KeepsToItsStridesAndStartColumn) {
 }
 
 TEST(Resize, WritesNothingForAnEmptyPlane) {
-  const std::vector<u8> src(16, 1);
-  std::vector<u8> dst(16, 7);
-  for (const Sizes s :
-       {Sizes{4, 4, 0, 2}, {4, 4, 2, 0}, {0, 0, 2, 2}, {4, 0, 2, 2}, {0, 0, 0, 0}}) {
-    Img_Resize8u(dst.data(), src.data(), s.srcW, s.srcH, s.dstW, s.dstH);
+  for (const Sizes s : test::kEmptySizes) {
+    SCOPED_TRACE(s);
+    test::Written<u8>({0, 0},
+                      [&](u8* dst) { Img_Resize8u(dst, nullptr, s.srcW, s.srcH, s.dstW, s.dstH); });
   }
-  EXPECT_THAT(dst, Each(7));
 }
 
 template <int kSources, int kOutputs>

@@ -4,7 +4,7 @@
 #include "image/upscale/channel_resamplers.h"
 #include "image/upscale/channel_rows.h"
 #include "image/upscale/clamped_enlargers.h"
-#include "tests/image/upscale/scaler_checks.h"
+#include "tests/image/scaler_checks.h"
 #include "tests/support/threads.h"
 
 namespace rq::test {
@@ -184,6 +184,10 @@ TEST(ClampedEnlargers, WorkedValues) {
   EXPECT_THAT(
       Written<u16>({12, 1, 2}, [&](u16* dst) { Img_RowUpscale4x16uStride2(dst, row, 12, 3); }),
       ElementsAre(14, 16, 19, 21, 24, 26, 29, 30, 30, 30, 30, 30));
+  EXPECT_THAT(
+      Written<u16>({6, 1, 2}, [&](u16* dst) { Img_RowUpscale4x16uStride2(dst, row, 6, 3); }),
+      ElementsAre(14, 16, 19, 30, 30, 30))
+      << "a row that is too short is not overrun";
 }
 
 TEST(ChannelScalers, EmptySizesWriteNothing) {

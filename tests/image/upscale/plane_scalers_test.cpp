@@ -4,7 +4,7 @@
 
 #include "image/resize.h"
 #include "image/upscale/threaded_scalers.h"
-#include "tests/image/upscale/scaler_checks.h"
+#include "tests/image/scaler_checks.h"
 #include "tests/support/threads.h"
 
 namespace rq::test {
