@@ -45,11 +45,11 @@ void Img_SemiPlanar420ToYuv444(u8* dst, const u8* luma, const u8* chroma, i32 wi
 }
 
 void Img_Yuv444ToRgbInterleaved(u8* dst, const u8* src, i32 width, i32 height) {
-  ConvertYuv444<RgbByMatrix, RgbLayout::kInterleaved>(dst, src, width, height);
+  ConvertYuv444<RgbByMatrix, Rgb24>(dst, src, width, height);
 }
 
 void Img_Yuv444ToRgbPlanar(u8* dst, const u8* src, u16 width, u16 height) {
-  ConvertYuv444<RgbViaLuma, RgbLayout::kPlanar>(dst, src, width, height);
+  ConvertYuv444<RgbViaLuma, PlanarRgb>(dst, src, width, height);
 }
 
 }  // namespace rq

@@ -4,12 +4,11 @@
 #include <memory>
 #include <numeric>
 
+#include "image/ycbcr.h"
 #include "matching/pixel_costs.h"
 
 namespace rq {
 namespace {
-
-constexpr u8 kNeutralChroma = 128;
 
 std::unique_ptr<CostTable> FusionTable() {
   auto table = std::make_unique<CostTable>();

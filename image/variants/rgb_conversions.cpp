@@ -67,8 +67,8 @@ void StoreBlock(u8* dst, Layout layout, Source source, size_t left, size_t top) 
       cr += pixel.cr;
     }
   }
-  dst[layout.Cb(left, top)] = ClampToByte(cb / kPixels);
-  dst[layout.Cr(left, top)] = ClampToByte(cr / kPixels);
+  dst[layout.Cb(left, top)] = SaturateCast<u8>(cb / kPixels);
+  dst[layout.Cr(left, top)] = SaturateCast<u8>(cr / kPixels);
 }
 
 template <typename Layout, typename Source>
@@ -129,7 +129,7 @@ void Img_Rgb24ToPlanarRgb(u8* dst, const u8* src, u16 width, u16 height) {
 }
 
 void Img_Yuv444ToRgb24ViaLuma(u8* dst, const u8* src, u16 width, u16 height) {
-  ConvertYuv444<RgbViaLuma, RgbLayout::kInterleaved>(dst, src, width, height);
+  ConvertYuv444<RgbViaLuma, Rgb24>(dst, src, width, height);
 }
 
 void Img_Rgb24ToYuv420RowInterleaved(u8* dst, const u8* src, u16 width, u16 height) {
@@ -149,7 +149,7 @@ void Img_Rgb24ToYuv422Planar(u8* dst, const u8* src, u16 width, u16 height) {
 }
 
 void Img_Rgb24ToYuv444Planar(u8* dst, const u8* src, u16 width, u16 height) {
-  StoreYuv<Yuv444Planar>(dst, FromRgb{src, width}, width, height);
+  StoreYuv<PlanarYuv444>(dst, FromRgb{src, width}, width, height);
 }
 
 void Img_Rgb24ToGrey(u8* dst, const u8* src, u16 width, u16 height) {

@@ -14,8 +14,9 @@ void Img_Rgb24ToYuv444PlanarF64(const u8* src, f64* dst, u32 width, i32 height);
 /// The luma of 48-bit RGB, limited to 12 bits.
 void Img_Rgb48ToLuma12(u16* dst, const u16* src, u16 width, u16 height);
 
-/// Bilinear interpolation of a mosaic of even size to 48-bit RGB. The two outermost rows and
-/// columns are not written, and nothing is for a pattern other than `kBayerGbrg`.
+/// Bilinear interpolation of a mosaic of even width to 48-bit RGB. The two outermost rows and
+/// columns are not written, but only one row at the bottom of an odd height. A pattern other than
+/// `kBayerGbrg` writes nothing.
 void Img_BayerGbrgDemosaic16u(u16* dst, const u16* src, u16 width, u16 height, i8 pattern);
 
 }  // namespace rq

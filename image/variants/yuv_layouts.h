@@ -22,7 +22,7 @@ struct YuvPlanarLayout {
 
 using Yuv420Planar = YuvPlanarLayout<2, 2>;
 using Yuv422Planar = YuvPlanarLayout<2, 1>;
-using Yuv444Planar = YuvPlanarLayout<1, 1>;
+using PlanarYuv444 = YuvPlanarLayout<1, 1>;
 
 /// For each pair of rows: the upper luma row, a row of Cb and Cr in turn, the lower luma row.
 struct Yuv420RowInterleaved {
