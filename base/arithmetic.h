@@ -29,6 +29,13 @@ constexpr To SaturateCast(From value) {
   return static_cast<To>(value);
 }
 
+/// `value` rounded to single precision, for further work in double. Two casts will not do: GCC 12's
+/// vectoriser drops them both when it pairs them with those of a neighbouring value.
+inline f64 RoundedToSingle(f64 value) {
+  const volatile f32 rounded = static_cast<f32>(value);
+  return rounded;
+}
+
 /// The truncated quotient; 0 for a zero divisor, and the most negative value wraps when negated.
 template <std::integral T>
 constexpr T DivideOrZero(T dividend, T divisor) {

@@ -35,10 +35,10 @@ struct BackWarp {
 
   void Run() const {
     if (rebuildMap == kRebuild) {
-      ForEachRow({0, width, 0, height}, [&](int y) { mapRows->Write(KeptPositions(y), y); });
+      ForEachRowOf({0, width, 0, height}, [&](int y) { mapRows->Write(KeptPositions(y), y); });
     }
     ThreadScratch<u8> scratch((kMapEntryBytes + kBackWarpEntryBytes) * width);
-    ForEachRow(region, [&](int y) {
+    ForEachRowOf(region, [&](int y) {
       const BackWarpLut entries = Entries(y, scratch.Mine());
       Rect_BackWarpRows_Worker(out + Start(y), {in, width, height}, entries.Const(),
                                region.Width());

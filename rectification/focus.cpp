@@ -44,8 +44,9 @@ Mat3 Refocused(Mat3 intrinsics, const CalibCamera512& camera, VcmCode code) {
 u32 Rect_FocusCompensate(CalibRecord512* record, u32 code1, u32 code2) {
   const auto second = static_cast<VcmCode>(code1);
   const auto main = static_cast<VcmCode>(code2);
-  if (second != kVcmCodeNone || main != kVcmCodeNone)
+  if (second != kVcmCodeNone || main != kVcmCodeNone) {
     Rect_FocusCompensateCore(record, second, main);
+  }
   return kAdjOk;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/arithmetic.h"
+
 namespace rq {
 namespace {
 
@@ -60,8 +62,8 @@ LensDistortionParams WithWholeFrame(LensDistortionParams params, u16 width, u16 
 
 LensDistortionParams InReferenceFrame(const LensDistortionParams& params) {
   LensDistortionParams reference = WithWholeFrame(params, params.refWidth, params.refHeight);
-  Lens_PointRescale(&reference.centreX, &reference.centreY, params.refWidth, params.refHeight,
-                    params.frameWidth, params.frameHeight, params.centreX, params.centreY);
+  reference.centreX = (params.centreX + 0.5) * Ratio(params.refWidth, params.frameWidth) - 0.5;
+  reference.centreY = (params.centreY + 0.5) * Ratio(params.refHeight, params.frameHeight) - 0.5;
   return reference;
 }
 
@@ -84,7 +86,7 @@ std::optional<Fit> MeasureFit(const LensDistortionParams& params, const LensTabl
 
 Fit ApplyRule(const Fit& measured, FitRule rule) {
   if (rule == FitRule::kPerAxis) return measured;
-  const f64 both = rule == FitRule::kUniform ? static_cast<f32>(measured.Least()) : 1;
+  const f64 both = rule == FitRule::kUniform ? RoundedToSingle(measured.Least()) : 1;
   return {both, both};
 }
 

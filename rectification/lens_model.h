@@ -27,9 +27,10 @@ struct LensDistortionParams {
   u16 sensorWidth, sensorHeight;
   u16 frameWidth, frameHeight;  ///< the raw image
   u16 mapWidth, mapHeight;      ///< the undistorted grid
-  u16 sensorWindowX, sensorWindowY, sensorWindowWidth,
-      sensorWindowHeight;                           ///< what the frame shows
-  u16 windowX, windowY, windowWidth, windowHeight;  ///< the part of the frame that the grid covers
+  /// The part of the sensor that the frame shows.
+  u16 sensorWindowX, sensorWindowY, sensorWindowWidth, sensorWindowHeight;
+  /// The part of the frame that the grid covers.
+  u16 windowX, windowY, windowWidth, windowHeight;
   f64 pixelPitchUm;
   f64 centreX, centreY;  ///< the optical centre in frame pixels
   u16 tableCount;

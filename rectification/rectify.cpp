@@ -43,8 +43,22 @@ void CopyBesidePadding(u8* out, ConstPlane8 rectified, u32 padMode, u16 padColum
   const int padding = EffectivePadding(padMode, padColumns);
   const Plane8 image{out + (padMode == kPadLeft ? padding : 0), rectified.width, rows,
                      rectified.width + padding};
-  ForEachRow({0, image.width, 0, rows},
-             [&](int y) { std::copy_n(rectified.Row(y), image.width, image.Row(y)); });
+  ForEachRowOf({0, image.width, 0, rows},
+               [&](int y) { std::copy_n(rectified.Row(y), image.width, image.Row(y)); });
+}
+
+u32 RenderPadding(u8* out, const CalibRecord512* record, const u8* raw, ConstPlane8 rectified,
+                  u16 srcW, u16 srcH, u32 camera, u32 mapSet, u32 padMode, u16 padColumns,
+                  u32 rebuildMap, u32 rebuildLut, u32 planes) {
+  if (padMode > kPadRight) return kRectErrBadArgument;
+  const PaddingOnly paddingOnly;
+  const LensDistortionParams params = PaddedLensParams(CameraOf(*record, camera), srcW, srcH);
+  const WarpRect rect = PaddingRect(padMode, padColumns, rectified.width, rectified.height);
+  const u32 code = Rect_RectifyCore(out, record, &params, raw, srcW, srcH, rectified.width,
+                                    rectified.height, camera, mapSet, padMode, padColumns,
+                                    rect.data(), rebuildMap, rebuildLut, planes);
+  CopyBesidePadding(out, rectified, padMode, padColumns, planes);
+  return code;
 }
 
 }  // namespace
@@ -83,8 +97,8 @@ u32 Rect_RectifyPadded(u8* out, const CalibRecord512* record, const u8* raw, con
   const u16 outW = RectRegistry().outputWidth, outH = RectRegistry().outputHeight;
   const CalibCamera512& block = CameraOf(*record, camera);
   if (block.imageWidth != outW || block.imageHeight != outH) return kRectErrBadSize;
-  return Rect_RectifyPaddedCrop(out, record, raw, rectified, W, H, outW, outH, camera, mapSet,
-                                padMode, padColumns, rebuildMap, rebuildLut, planes);
+  return RenderPadding(out, record, raw, {rectified, outW, outH}, W, H, camera, mapSet, padMode,
+                       padColumns, rebuildMap, rebuildLut, planes);
 }
 
 u32 Rect_RectifyPadded464(u8* out, const CalibRecord464* record, const u8* raw, const u8* rectified,
@@ -100,17 +114,9 @@ u32 Rect_RectifyPaddedCrop(u8* out, const CalibRecord512* record, const u8* raw,
                            const u8* rectified, u16 srcW, u16 srcH, u16 outW, u16 outH, u32 camera,
                            u32 mapSet, u32 padMode, u16 padColumns, u32 rebuildMap, u32 rebuildLut,
                            u32 planes) {
-  if (padMode > kPadRight) return kRectErrBadArgument;
-  // Without padding columns only the chroma planes, which are never copied, are left to render.
-  const u32 mode = padColumns == 0 && planes == kPlanesChroma ? kPadNone : padMode;
-  const PaddingOnly paddingOnly;
-  const LensDistortionParams params = PaddedLensParams(CameraOf(*record, camera), srcW, srcH);
-  const WarpRect rect = PaddingRect(mode, padColumns, outW, outH);
-  const u32 code =
-      Rect_RectifyCore(out, record, &params, raw, srcW, srcH, outW, outH, camera, mapSet, mode,
-                       padColumns, rect.data(), rebuildMap, rebuildLut, planes);
-  CopyBesidePadding(out, {rectified, outW, outH}, mode, padColumns, planes);
-  return code;
+  return RenderPadding(out, record, raw, {rectified, outW, outH}, srcW, srcH, camera, mapSet,
+                       padColumns == 0 ? kPadNone : padMode, padColumns, rebuildMap, rebuildLut,
+                       planes);
 }
 
 }  // namespace rq

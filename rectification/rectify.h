@@ -32,7 +32,8 @@ u32 Rect_RectifyPadded464(u8* out, const CalibRecord464* record, const u8* raw, 
                           u16 W, u16 H, u32 camera, u32 mapSet, u32 padMode, u16 padColumns,
                           u32 rebuildMap, u32 rebuildLut, u32 planes);
 
-/// The same for a raw image of `srcW` x `srcH` and a rectified one of `outW` x `outH`.
+/// The same for a raw image of `srcW` x `srcH` and a rectified one of `outW` x `outH`. Without
+/// padding columns it renders the whole image before it copies.
 u32 Rect_RectifyPaddedCrop(u8* out, const CalibRecord512* record, const u8* raw,
                            const u8* rectified, u16 srcW, u16 srcH, u16 outW, u16 outH, u32 camera,
                            u32 mapSet, u32 padMode, u16 padColumns, u32 rebuildMap, u32 rebuildLut,

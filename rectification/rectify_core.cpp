@@ -88,7 +88,7 @@ void RemapWithoutTable(const PlanePairs& planes, const RemapGeometry& geometry,
   if (region.Empty()) return;
   const int count = region.Width();
   ThreadScratch<u8> scratch(kRemapEntryBytes * count);
-  ForEachRow(region, [&](int y) {
+  ForEachRowOf(region, [&](int y) {
     const RemapLut entries = RemapLutAt(scratch.Mine(), count);
     BuildRemapRow(entries, geometry, region.x0 - layout.shift, y, count);
     for (int p = planes.first; p < planes.last; ++p) {

@@ -27,7 +27,7 @@ void RemapPlane(u8* out, ConstPlane8 src, ConstRemapLut lut, int outStride,
     const size_t start = region.RowStart(y, outStride);
     RemapRow(out + start, src, lut.From(start), region.Width());
   };
-  ForEachRow(region, remapRow, threading);
+  ForEachRowOf(region, remapRow, threading);
 }
 
 }  // namespace rq

@@ -150,7 +150,7 @@ void BuildRemapLut(RemapLut lut, const RemapGeometry& geometry, const RemapLayou
     buildRow(lut.From(region.RowStart(y, layout.stride)), geometry, region.x0 - layout.shift, y,
              region.Width());
   };
-  ForEachRow(region, row, threading);
+  ForEachRowOf(region, row, threading);
 }
 
 }  // namespace rq

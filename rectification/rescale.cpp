@@ -1,5 +1,6 @@
 #include "rectification/rescale.h"
 
+#include "base/arithmetic.h"
 #include "geometry/scaling.h"
 #include "geometry/svd.h"
 #include "rectification/record_camera.h"
@@ -14,8 +15,8 @@ struct Factors {
 /// Gives the camera its new image size and returns new over old, rounded to single precision.
 template <typename Camera>
 Factors Resize(Camera& camera, i32 width, i32 height) {
-  const Factors factors{static_cast<f32>(static_cast<f64>(width) / camera.imageWidth),
-                        static_cast<f32>(static_cast<f64>(height) / camera.imageHeight)};
+  const Factors factors{RoundedToSingle(static_cast<f64>(width) / camera.imageWidth),
+                        RoundedToSingle(static_cast<f64>(height) / camera.imageHeight)};
   camera.imageWidth = static_cast<u16>(width);
   camera.imageHeight = static_cast<u16>(height);
   return factors;

@@ -30,8 +30,8 @@ u32 Lens_UndistortMapBuild(UndistortMap* map, const LensDistortionParams* params
                      inverse ? LensDirection::kInverse : LensDirection::kForward,
                      uniformFit ? FitRule::kUniform : FitRule::kPerAxis);
   if (!rows.ReportFit(fitX, fitY)) return rows.Code();
-  ForEachRow({0, params->mapWidth, 0, params->mapHeight},
-             [&](int y) { rows.Write(map + kMapEntryValues * Area(params->mapWidth, y), y); });
+  ForEachRowOf({0, params->mapWidth, 0, params->mapHeight},
+               [&](int y) { rows.Write(map + kMapEntryValues * Area(params->mapWidth, y), y); });
   return rows.Code();
 }
 

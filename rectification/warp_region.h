@@ -33,8 +33,8 @@ struct WarpRegion {
 /// Calls `body(y)` for the rows of `region`. A thread takes a band at a time, because neighbouring
 /// rows read the same parts of their source.
 template <typename Body>
-void ForEachRow(const WarpRegion& region, const Body& body,
-                Threading threading = Threading::kParallel) {
+void ForEachRowOf(const WarpRegion& region, const Body& body,
+                  Threading threading = Threading::kParallel) {
   constexpr int kBandRows = 16;
   if (region.Empty()) return;
   const auto band = [&](int first, int last) {

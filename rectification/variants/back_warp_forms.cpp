@@ -17,7 +17,7 @@ void BuildTable(BackWarpLut lut, const f64 M[9], u16 W, u16 H, const UndistortMa
     BuildBackWarpRow(lut.From(start), positions + kMapEntryValues * start, region.Width(),
                      toRectified, W, H);
   };
-  ForEachRow(region, buildRow, threading);
+  ForEachRowOf(region, buildRow, threading);
 }
 
 void Resample(u16* out, ConstPlane16 in, ConstBackWarpLut lut, const u16 rect[4],
@@ -27,7 +27,7 @@ void Resample(u16* out, ConstPlane16 in, ConstBackWarpLut lut, const u16 rect[4]
     const size_t start = region.RowStart(y, in.width);
     Rect_BackWarpRows_Worker(out + start, in, lut.From(start), region.Width());
   };
-  ForEachRow(region, resampleRow, threading);
+  ForEachRowOf(region, resampleRow, threading);
 }
 
 }  // namespace

@@ -10,11 +10,22 @@ namespace {
 
 [[maybe_unused]] u32 flagWord = 0;
 
+/// On the way into the grid a point is multiplied by the fit's reciprocal, where a map divides.
+void ShrinkByReciprocal(AxisTransfer& axis, f64 windowSize, f64 mapSize, f64 centre) {
+  axis.frameScale = (1 / axis.fit) * (1 / (windowSize / mapSize));
+  axis.frameOffset = axis.frameScale * centre;
+}
+
 std::optional<LensTransfer> PointTransfer(const LensDistortionParams& params,
                                           const LensTable& table, bool forward, bool uniformFit) {
-  return MakeLensTransfer(params, table,
-                          forward ? LensDirection::kForward : LensDirection::kInverse,
-                          uniformFit ? FitRule::kUniform : FitRule::kNone);
+  const LensDirection direction = forward ? LensDirection::kForward : LensDirection::kInverse;
+  auto lens =
+      MakeLensTransfer(params, table, direction, uniformFit ? FitRule::kUniform : FitRule::kNone);
+  if (lens && !forward) {
+    ShrinkByReciprocal(lens->x, params.windowWidth, params.mapWidth, params.centreX);
+    ShrinkByReciprocal(lens->y, params.windowHeight, params.mapHeight, params.centreY);
+  }
+  return lens;
 }
 
 /// Returns whether the table covers the point.

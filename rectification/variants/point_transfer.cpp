@@ -42,8 +42,9 @@ void MapPointsInParallel(f32* out, const f32* in, int count, const Mat3& m) {
 }
 
 void MapPointsInOrder(f32* out, const f32* in, int count, const Mat3& m) {
-  for (size_t i = 0; i < Area(2, count); i += 2)
+  for (size_t i = 0; i < Area(2, count); i += 2) {
     MapPoint(out + i, out + i + 1, m, in[i], in[i + 1]);
+  }
 }
 
 template <typename MapPoints>

@@ -77,6 +77,15 @@ TEST(Rescale, FollowsPixelCentresAndKeepsAMissingPrincipalPoint) {
   EXPECT_EQ(record.camera2, before.camera2);
 }
 
+TEST(Rescale, RoundsItsFactorsToSinglePrecision) {
+  // An exact 0.64 would take 99.5 to 63.5; the nearest f32 lies just below it.
+  CalibRecord512 record = Record512Of(kModule);
+  record.camera2.principalX16 = record.camera2.principalY16 = 1592;
+  Rect_RecordRescale512(&record, 1280, 960, kCamera2);
+  EXPECT_EQ(record.camera2.principalX16, 1015);
+  EXPECT_EQ(record.camera2.principalY16, 1015);
+}
+
 TEST(Rescale, PairGivesEachCameraItsOwnSize) {
   const Shot main = {.size = {1280, 960}, .lensCode = kVcmCodeNone};
   CalibRecord512 record = Record512Of(kModule);

@@ -206,6 +206,18 @@ TEST_F(Warps, PaddingContinuesTheImageOnEitherSide) {
   }
 }
 
+TEST_F(Warps, WithoutPaddingColumnsOnlyTheCropFormRendersTheImage) {
+  const auto chroma = [&](auto entry, auto... sizes) {
+    return Rectified([&](u8* out) {
+      return entry(out, &record, raw.data(), raw.data(), sizes..., kCamera1, 0, kPadRight, 0,
+                   kReuse, kRebuild, kPlanesChroma);
+    });
+  };
+  EXPECT_THAT(chroma(Rect_RectifyPadded, kW, kH), Each(kUnwritten));
+  EXPECT_EQ(chroma(Rect_RectifyPaddedCrop, kW, kH, kW, kH),
+            Rectify(kCamera1, 0, kReuse, kRebuildTransient, kPlanesChroma));
+}
+
 TEST_F(Warps, RegionsAndWindowsOfARectification) {
   const auto region = [&](auto entry, const auto& form) {
     return Rectified([&](u8* out) {
