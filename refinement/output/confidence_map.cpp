@@ -24,7 +24,8 @@ Buffer<u16> SmoothAlongGuide(const u16* map, const u8* rgb, u32 width, u32 heigh
   ParallelChunks(0, height, kRowGrain, [&](int first, int last) {
     std::copy(map + Area(width, first), map + Area(width, last), &values[Area(width, first)]);
   });
-  Dtf_Apply(values.data(), width, height, Dtf_Prepare(rgb, width, height));
+  Dtf_Prepare(rgb, width, height);
+  Dtf_Apply(values.data(), width, height);
   Buffer<u16> smoothed(pixels);
   ParallelChunks(0, height, kRowGrain, [&](int first, int last) {
     for (size_t i = Area(width, first); i < Area(width, last); ++i) {
@@ -34,19 +35,23 @@ Buffer<u16> SmoothAlongGuide(const u16* map, const u8* rgb, u32 width, u32 heigh
   return smoothed;
 }
 
+/// Written without branches, so that loops over it vectorise.
+int LevelOf(int a, int b, f32 threshold, f64 levelsPerRatio) {
+  const int bothZero = int{(a | b) == 0};  // they agree like any other equal values
+  const f32 ratio =
+      static_cast<f32>(std::min(a, b) + bothZero) / static_cast<f32>(std::max(a, b) + bothZero);
+  return int{ratio >= threshold} * static_cast<int>((ratio - 1.0) * levelsPerRatio + kTopLevel);
+}
+
 void Ref_ConfidenceLevel_Rows(ConfidenceDisparity16* out, const u16* smoothed, const u16* refined,
                               const u16* preRefine, u32 width, int firstRow, int lastRow,
                               f32 threshold) {
   const f64 levelsPerRatio = static_cast<f32>((kTopLevel - 1) / (1.0 - threshold));
-  const auto levelOf = [=](u16 a, u16 b) -> ConfidenceLevel {
-    if (a == b) return kTopLevel;
-    const f32 ratio = static_cast<f32>(std::min(a, b)) / static_cast<f32>(std::max(a, b));
-    if (ratio < threshold) return 0;
-    return static_cast<ConfidenceLevel>((ratio - 1.0) * levelsPerRatio + kTopLevel);
-  };
-  for (size_t i = Area(width, firstRow); i < Area(width, lastRow); ++i) {
-    out[i] =
-        static_cast<u16>(refined[i] + (levelOf(smoothed[i], preRefine[i]) << kConfidenceShift));
+  const size_t end = Area(width, lastRow);
+#pragma omp simd
+  for (size_t i = Area(width, firstRow); i < end; ++i) {
+    const int level = LevelOf(smoothed[i], preRefine[i], threshold, levelsPerRatio);
+    out[i] = static_cast<u16>(refined[i] + (level << kConfidenceShift));
   }
 }
 

@@ -68,9 +68,12 @@ void AverageBlocks(u16* dst, const u16* upper, const u16* lower, int count) {
 
 }  // namespace
 
-void Ref_Upsample2x16u(u16* dst, const u16* src, u16 width, u16 height, u16 invalid,
-                       Threading threading) {
-  Upsample<u16>(dst, {src, width, height}, invalid, threading);
+void Ref_Upsample2x16u(u16* dst, const u16* src, u16 width, u16 height, u16 invalid) {
+  Upsample<u16>(dst, {src, width, height}, invalid, Threading::kParallel);
+}
+
+void Ref_Upsample2x16uSerial(u16* dst, const u16* src, u16 width, u16 height, u16 invalid) {
+  Upsample<u16>(dst, {src, width, height}, invalid, Threading::kSerial);
 }
 
 void Ref_Upsample2x8u(u8* dst, const u8* src, u16 width, u16 height, u8 invalid) {

@@ -2,15 +2,16 @@
 // source and destination are distinct, and sample values are not scaled.
 #pragma once
 
-#include "base/parallel.h"
 #include "base/types.h"
 
 namespace rq {
 
 /// Writes the 2 `width` x 2 `height` map: the truncated bilinear value where none of the four
 /// samples around a pixel is `invalid`, and the nearest sample otherwise and on the border.
-void Ref_Upsample2x16u(u16* dst, const u16* src, u16 width, u16 height, u16 invalid,
-                       Threading threading = Threading::kParallel);
+void Ref_Upsample2x16u(u16* dst, const u16* src, u16 width, u16 height, u16 invalid);
+
+/// The same on the calling thread.
+void Ref_Upsample2x16uSerial(u16* dst, const u16* src, u16 width, u16 height, u16 invalid);
 
 /// The same for bytes.
 void Ref_Upsample2x8u(u8* dst, const u8* src, u16 width, u16 height, u8 invalid);

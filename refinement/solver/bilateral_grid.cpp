@@ -14,7 +14,8 @@ void Fbs_Grid_CountPixels(const BilateralGrid& grid, FloatMatrix& out) {
 void Fbs_Grid_Blur(const BilateralGrid& grid, FloatMatrix& out, const FloatMatrix& in) {
   out.Resize(grid.vertexCount, in.Cols());
   // A zero behind the values stands in for missing neighbours, which no branch could predict.
-  std::vector<f32> values(grid.vertexCount + 1);
+  Buffer<f32> values(grid.vertexCount + 1);
+  values[grid.vertexCount] = 0;
   const auto valueOf = [&](u32 vertex) { return values[std::min(vertex, grid.vertexCount)]; };
   for (u32 col = 0; col < in.Cols(); ++col) {
     std::copy_n(in.Column(col).begin(), grid.vertexCount, values.begin());

@@ -19,6 +19,7 @@ enum GridAxis { kGridX, kGridY, kGridLuma, kGridCb, kGridCr, kGridAxes };
 /// The blur is [1 2 1] along each axis, so a vertex weighs twice per axis.
 inline constexpr int kBlurCentreWeight = 2 * kGridAxes;
 
+inline constexpr u32 kKeyBase = 64;
 inline constexpr u32 kNoVertex = ~u32{0};
 
 /// The vertices one step down and one step up an axis, or `kNoVertex`.
@@ -26,6 +27,16 @@ struct AxisNeighbours {
   u32 below;
   u32 above;
 };
+
+/// What one step along each axis adds to a key, when the coordinates go up to `largest`. A widened
+/// digit has a spare value, so that no step carries out of it.
+constexpr std::array<u64, kGridAxes> KeyStrides(const std::array<u32, kGridAxes>& largest) {
+  std::array<u64, kGridAxes> strides{1};
+  for (int axis = 0; axis + 1 < kGridAxes; ++axis) {
+    strides[axis + 1] = strides[axis] * (largest[axis] < kKeyBase ? kKeyBase : largest[axis] + 2);
+  }
+  return strides;
+}
 
 /// One row of tiles. No vertex belongs to two bands, so bands can be splatted side by side.
 struct GridBand {
@@ -45,7 +56,8 @@ struct BilateralGrid {
   u32 width = 0;
   u32 height = 0;
   u32 vertexCount = 0;
-  std::array<u64, kGridAxes> strides{};  ///< what one step along each axis adds to a key
+  std::array<u64, kGridAxes> strides = KeyStrides({});
+  FloatMatrix keyWeights;  ///< the strides as a column
 
   std::vector<GridBand> bands;
   Buffer<u32> pixelSlot;   ///< per pixel, which of its band's vertices it belongs to
@@ -63,9 +75,12 @@ struct BilateralGrid {
 void Fbs_Grid_Build(BilateralGrid& grid, const u8* guide, u32 width, u32 height, u32 cell,
                     u32 lumaDivisor, u32 chromaDivisor);
 
+/// Sets `keyWeights` from the strides.
+void Fbs_Grid_KeyWeights(BilateralGrid& grid);
+
 /// Finds the vertices and their neighbours, for a grid whose size and strides are set. `colours`
 /// holds each pixel's key without its two spatial digits, and becomes `pixelSlot`.
-void Fbs_Grid_BuildPatterns(BilateralGrid& grid, Buffer<u32> colours, u32 cell);
+void FindVertices(BilateralGrid& grid, Buffer<u32> colours, u32 cell);
 
 /// Calls `store(vertex, sum)` with the sum of `valueOf(pixel)` over each vertex's pixels, added in
 /// pixel order.

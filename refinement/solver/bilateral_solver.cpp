@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "refinement/solver/conjugate_gradient.h"
 #include "refinement/solver/vertex_loop.h"
@@ -39,11 +40,12 @@ void WriteSmoothnessRow(const FastBilateralSolver& solver, u32 vertex, SparseMat
 /// lambda times the smoothness, plus the vertices' weights on the floored diagonal.
 SparseMatrixF SystemMatrix(const FastBilateralSolver& solver, const FloatMatrix& weights) {
   SparseMatrixF system;
-  Fbs_Solver_SmoothnessMatrix(solver, system);
+  Fbs_Solver_SmoothnessMatrix(solver, &system);
   system.ScaleInt(static_cast<i32>(solver.params.lambda));
   const auto floor = static_cast<f32>(solver.params.diagMin);
   ForEachVertex(system.outerSize, [&](u32 k) {
-    system.SetCoeff(k, k, std::max(system.Coeff(k, k) + weights[k], floor));
+    f32& diagonal = system.Stored(k, k);
+    diagonal = std::max(diagonal + weights[k], floor);
   });
   return system;
 }
@@ -71,14 +73,16 @@ void Fbs_Bistochastize(FastBilateralSolver& solver, u32 iterations) {
   solver.dn.MulElements(solver.dm, blurred);
 }
 
-void Fbs_Solver_SmoothnessMatrix(const FastBilateralSolver& solver, SparseMatrixF& out) {
+void Fbs_Solver_SmoothnessMatrix(const FastBilateralSolver& solver, SparseMatrixF* out) {
   const BilateralGrid& grid = *solver.grid;
-  out = SparseMatrixF::Create(grid.vertexCount, grid.vertexCount, /*rowMajor=*/true);
-  ForEachVertex(grid.vertexCount,
-                [&](u32 vertex) { out.outerIndex[vertex + 1] = NeighbourCount(grid, vertex) + 1; });
-  out.LayOutFromLengths();
-  ForEachVertex(grid.vertexCount, [&](u32 vertex) { WriteSmoothnessRow(solver, vertex, out); });
-  if (grid.HasKeyZero()) out.CollapseDuplicates();  // a row may reach it along several axes
+  SparseMatrixF rows = SparseMatrixF::Create(grid.vertexCount, grid.vertexCount, /*rowMajor=*/true);
+  ForEachVertex(grid.vertexCount, [&](u32 vertex) {
+    rows.outerIndex[vertex + 1] = NeighbourCount(grid, vertex) + 1;
+  });
+  rows.LayOutFromLengths();
+  ForEachVertex(grid.vertexCount, [&](u32 vertex) { WriteSmoothnessRow(solver, vertex, rows); });
+  if (grid.HasKeyZero()) rows.CollapseDuplicates();  // a row may reach it along several axes
+  *out = std::move(rows);
 }
 
 FloatMatrix SolveVertexSystem(FastBilateralSolver& solver, const FloatMatrix& weights,

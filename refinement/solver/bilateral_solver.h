@@ -2,6 +2,8 @@
 // and is smooth among pixels that are close in position and colour.
 #pragma once
 
+#include <array>
+
 #include "base/arithmetic.h"
 #include "refinement/solver/bilateral_grid.h"
 #include "refinement/solver/float_matrix.h"
@@ -13,10 +15,11 @@ namespace rq {
 inline constexpr f64 kTargetScale = 65535.0;
 
 struct FbsParams {
-  u32 lambda = 256;        ///< the weight of smoothness against the targets
-  u32 maxIterations = 25;  ///< of the conjugate gradient
-  f64 diagMin = 1e-5;      ///< the floor of the system's diagonal
-  f64 tolerance = 1e-5;    ///< the relative residual at which the conjugate gradient stops
+  u32 lambda = 256;                       ///< the weight of smoothness against the targets
+  u32 maxIterations = 25;                 ///< of the conjugate gradient
+  std::array<u32, 2> reserved = {32, 1};  ///< not read
+  f64 diagMin = 1e-5;                     ///< the floor of the system's diagonal
+  f64 tolerance = 1e-5;  ///< the relative residual at which the conjugate gradient stops
 };
 
 struct FastBilateralSolver {
@@ -35,7 +38,7 @@ void Fbs_Bistochastize(FastBilateralSolver& solver, u32 iterations);
 
 /// out = Dm - Dn x blur x Dn, with every diagonal entry stored. It is stored as rows: links to key
 /// 0 go one way, and only a product by rows then still leaves a constant map as it is.
-void Fbs_Solver_SmoothnessMatrix(const FastBilateralSolver& solver, SparseMatrixF& out);
+void Fbs_Solver_SmoothnessMatrix(const FastBilateralSolver& solver, SparseMatrixF* out);
 
 /// A target in the solver's units.
 inline f64 ScaledTarget(u16 target, f64 scale) { return target * (1 / scale); }
@@ -71,8 +74,10 @@ FloatMatrix SolveVertexSystem(FastBilateralSolver& solver, const FloatMatrix& we
 /// The solution at each vertex, for pixels whose `DataTerm` is `termOf(pixel)`.
 template <typename TermOf>
 FloatMatrix SolveAtVertices(FastBilateralSolver& solver, const TermOf& termOf) {
-  FloatMatrix weights = FloatMatrix::Create(solver.grid->vertexCount, 1);
-  FloatMatrix weightedTargets = weights;
+  FloatMatrix weights;
+  FloatMatrix weightedTargets;
+  weights.Resize(solver.grid->vertexCount, 1);
+  weightedTargets.Resize(solver.grid->vertexCount, 1);
   SplatPixels(*solver.grid, termOf, [&](u32 vertex, DataTerm sum) {
     weights[vertex] = sum.weight;
     weightedTargets[vertex] = sum.weightedTarget;

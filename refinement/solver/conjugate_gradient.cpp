@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "refinement/solver/crew.h"
 #include "refinement/solver/vertex_loop.h"
 
 namespace rq {
@@ -23,12 +24,13 @@ struct Chunk {
   }
 };
 
-struct ResidualSize {
-  f32 squaredNorm = 0;     ///< r . r
-  f64 preconditioned = 0;  ///< r . z
+/// What a step adds up.
+struct Sums {
+  f32 squaredResidual = 0;  ///< r . r
+  f64 dot = 0;              ///< r . z, or p . A p
 
-  ResidualSize operator+(const ResidualSize& other) const {
-    return {squaredNorm + other.squaredNorm, preconditioned + other.preconditioned};
+  Sums operator+(const Sums& other) const {
+    return {squaredResidual + other.squaredResidual, dot + other.dot};
   }
 };
 
@@ -49,54 +51,72 @@ Buffer<u32> OrderByLength(const SparseMatrixF& matrix) {
   return order;
 }
 
-/// The vectors of one solve. Each step is one parallel loop that does all it can to a chunk while
-/// that is in the cache.
+/// The vectors of one solve. Each step is one loop of the crew, which does all it can to a chunk
+/// while that is in the cache.
 class Descent {
  public:
   Descent(const PcgSolver& pcg, FloatMatrix& x)
       : pcg_(pcg),
         order_(OrderByLength(pcg.matrix)),
-        x_(x),
-        r_(FloatMatrix::Create(x.Rows(), 1)),
-        z_(r_),
-        p_(r_),
-        ap_(r_) {}
+        chunkSums_(DivideRoundingUp<u32>(x.Rows(), kVertexGrain)),
+        x_(x) {
+    for (FloatMatrix* vector : {&r_, &z_, &p_, &ap_}) vector->Resize(x.Rows(), 1);
+  }
 
-  /// r = b - A x.
-  ResidualSize Start(const FloatMatrix& b) {
-    return SumOverChunks([&](Chunk of) {
+  int ChunkCount() const { return static_cast<int>(chunkSums_.size()); }
+
+  /// Descends until r . r is below `threshold`; returns the iterations that did not get it there.
+  u32 Run(Crew& crew, const FloatMatrix& b, f32 threshold) {
+    Sums residual = Start(crew, b);
+    if (residual.squaredResidual < threshold) return 0;
+    f32 beta = 0;
+    for (u32 iteration = 0; iteration < pcg_.maxIterations; ++iteration) {
+      Turn(crew, beta);
+      const f64 before = residual.dot;
+      residual = Advance(crew, static_cast<f32>(before / Curvature(crew)));
+      if (residual.squaredResidual < threshold) return iteration;
+      beta = static_cast<f32>(residual.dot / before);
+    }
+    return pcg_.maxIterations;
+  }
+
+ private:
+  /// r = b - A x; p = 0.
+  Sums Start(Crew& crew, const FloatMatrix& b) {
+    return SumOverChunks(crew, [&](Chunk of) {
       Multiply(of, r_, x_);
       Combine(of(r_), of(b), of(r_), std::minus());
+      std::fill_n(of(p_).begin(), of(p_).size(), 0.0f);
       return Precondition(of);
     });
   }
 
   /// p = beta p + z.
-  void Turn(f32 beta) {
-    ForEachVertexChunk(x_.Rows(), [&](u32 first, u32 last) {
-      const Chunk of{first, last};
+  void Turn(Crew& crew, f32 beta) {
+    crew.ForEach([&](int index) {
+      const Chunk of = ChunkAt(index);
       Combine(of(p_), of(p_), of(z_), [beta](f32 p, f32 z) { return p * beta + z; });
     });
   }
 
   /// p . A p.
-  f64 Curvature() {
-    return SumOverChunks([&](Chunk of) {
+  f64 Curvature(Crew& crew) {
+    const auto curvature = [&](Chunk of) {
       Multiply(of, ap_, p_);
-      return SumOfProducts<f64>(of(p_), of(ap_));
-    });
+      return Sums{.dot = SumOfProducts<f64>(of(p_), of(ap_))};
+    };
+    return SumOverChunks(crew, curvature).dot;
   }
 
   /// x += alpha p; r -= alpha A p.
-  ResidualSize Advance(f32 alpha) {
-    return SumOverChunks([&](Chunk of) {
+  Sums Advance(Crew& crew, f32 alpha) {
+    return SumOverChunks(crew, [&](Chunk of) {
       AddScaled(of(x_), of(p_), alpha);
       AddScaled(of(r_), of(ap_), -alpha);
       return Precondition(of);
     });
   }
 
- private:
   /// out = A in.
   void Multiply(Chunk of, FloatMatrix& out, const FloatMatrix& in) const {
     for (u32 i = of.first; i < of.last; ++i) {
@@ -105,23 +125,25 @@ class Descent {
   }
 
   /// z = r / diagonal.
-  ResidualSize Precondition(Chunk of) {
+  Sums Precondition(Chunk of) {
     Combine(of(z_), of(pcg_.inverseDiagonal), of(r_), std::multiplies());
     return {SumOfProducts<f32>(of(r_), of(r_)), SumOfProducts<f64>(of(r_), of(z_))};
   }
 
   /// The chunks' results are added in order, whichever threads found them.
-  template <typename Body, typename Sum = std::invoke_result_t<Body, Chunk>>
-  Sum SumOverChunks(const Body& body) {
-    std::vector<Sum> sums(DivideRoundingUp<u32>(x_.Rows(), kVertexGrain));
-    ForEachVertexChunk(x_.Rows(), [&](u32 first, u32 last) {
-      sums[first / kVertexGrain] = body(Chunk{first, last});
-    });
-    return std::accumulate(sums.begin(), sums.end(), Sum{});
+  template <typename Body>
+  Sums SumOverChunks(Crew& crew, const Body& body) {
+    crew.ForEach([&](int index) { chunkSums_[index] = body(ChunkAt(index)); });
+    return std::accumulate(chunkSums_.begin(), chunkSums_.end(), Sums{});
+  }
+
+  Chunk ChunkAt(u32 index) const {
+    return {index * kVertexGrain, std::min((index + 1) * kVertexGrain, x_.Rows())};
   }
 
   const PcgSolver& pcg_;
   const Buffer<u32> order_;
+  std::vector<Sums> chunkSums_;
   FloatMatrix& x_;
   FloatMatrix r_;   ///< the residual
   FloatMatrix z_;   ///< the preconditioned residual
@@ -131,13 +153,19 @@ class Descent {
 
 }  // namespace
 
+void Fbs_Pcg_Analyze(PcgSolver& pcg, SparseMatrixF matrix) {
+  pcg.status = 0;
+  pcg.entryCount = matrix.NonZeros();
+  pcg.matrix = std::move(matrix);
+}
+
 void Fbs_Pcg_Compute(PcgSolver& pcg, SparseMatrixF matrix) {
   pcg.inverseDiagonal.Resize(matrix.outerSize, 1);
   ForEachVertex(matrix.outerSize, [&](u32 k) {
     const f32 diagonal = matrix.Coeff(k, k);
     pcg.inverseDiagonal[k] = diagonal == 0 ? 1.0f : 1.0f / diagonal;
   });
-  pcg.matrix = std::move(matrix);
+  Fbs_Pcg_Analyze(pcg, std::move(matrix));
 }
 
 void Fbs_Pcg_Solve(PcgSolver& pcg, const FloatMatrix& b, FloatMatrix& x) {
@@ -147,15 +175,8 @@ void Fbs_Pcg_Solve(PcgSolver& pcg, const FloatMatrix& b, FloatMatrix& x) {
   const auto threshold = static_cast<f32>(Square(pcg.tolerance) * rightSide);
 
   Descent descent(pcg, x);
-  ResidualSize residual = descent.Start(b);
-  if (residual.squaredNorm < threshold) return;
-  for (f32 beta = 0; pcg.iterations < pcg.maxIterations; ++pcg.iterations) {
-    descent.Turn(beta);
-    const f64 before = residual.preconditioned;
-    residual = descent.Advance(static_cast<f32>(before / descent.Curvature()));
-    if (residual.squaredNorm < threshold) return;
-    beta = static_cast<f32>(residual.preconditioned / before);
-  }
+  Crew::Run(descent.ChunkCount(),
+            [&](Crew& crew) { pcg.iterations = descent.Run(crew, b, threshold); });
 }
 
 }  // namespace rq

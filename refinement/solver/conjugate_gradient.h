@@ -11,12 +11,16 @@ struct PcgSolver {
   f64 tolerance = 0;  ///< a solve ends once |b - A x| < tolerance |b|
 
   SparseMatrixF matrix;
+  u32 status = 0;      ///< always 0
+  u32 entryCount = 0;  ///< of the matrix
   FloatMatrix inverseDiagonal;
   u32 iterations = 0;  ///< of the last solve, not counting the one that met the tolerance
 };
 
-/// Takes the matrix A, symmetric or nearly so, whose outer vectors count as its rows, and inverts
-/// its diagonal; a missing or zero entry counts as 1.
+/// Takes the matrix A, symmetric or nearly so, whose outer vectors count as its rows.
+void Fbs_Pcg_Analyze(PcgSolver& pcg, SparseMatrixF matrix);
+
+/// The same, and inverts its diagonal; a missing or zero entry counts as 1.
 void Fbs_Pcg_Compute(PcgSolver& pcg, SparseMatrixF matrix);
 
 /// Improves the guess `x` towards the solution of A x = b. A zero `b` gives a zero `x`.

@@ -1,8 +1,11 @@
 #include "refinement/solver/domain_transform.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <numeric>
+#include <utility>
 
 #include "base/arithmetic.h"
 #include "base/parallel.h"
@@ -16,15 +19,21 @@ namespace {
 /// Rows are worked on in bands, each column of which is one cache line once it is transposed.
 constexpr int kBandRows = 16;
 
-/// Lets `writeRow(y, row)` produce each row of a `length` x `count` image, in parallel, and stores
-/// the image transposed.
-template <typename WriteRow>
-void WriteTransposed(f32* transposed, int length, int count, const WriteRow& writeRow) {
+/// Each search along a row waits for the one before it, so several rows take turns.
+constexpr u32 kRowsInTurn = 4;
+
+/// Holds memory only from `Dtf_Prepare` to `Dtf_Apply`.
+DomainTransformFilter preparedFilter;
+
+/// Lets `writeBand(top, band)` produce the rows of a `length` x `count` image, in parallel, and
+/// stores the image transposed.
+template <typename WriteBand>
+void WriteTransposed(f32* transposed, int length, int count, const WriteBand& writeBand) {
   const Plane<f32> out{transposed, count, length};
   ThreadScratch<f32> bands(Area(length, kBandRows));
   ParallelChunks(0, count, kBandRows, [&](int first, int last) {
     const Plane<f32> band{bands.Mine(), length, last - first};
-    for (int y = first; y < last; ++y) writeRow(y, band.Row(y - first));
+    writeBand(first, band);
     const Plane<f32> columns = out.Window(first, 0, band.height, length);
     for (int x = 0; x < length; x += kTransposeSide<f32>) TransposeStrip<f32>(columns, band, x);
   });
@@ -33,12 +42,12 @@ void WriteTransposed(f32* transposed, int length, int count, const WriteRow& wri
 /// The box means along the rows of `image`, transposed so that the next pass also runs along rows.
 void FilterRowsAndTranspose(f32* transposed, const f32* image, const f32* coord, int length,
                             int count, f32 radius) {
-  ThreadScratch<DtfBoxBounds> bounds(length);
-  ThreadScratch<f32> prefix(length + 1);
-  WriteTransposed(transposed, length, count, [&](int y, f32* means) {
-    Dtf_BoxBounds_Rows(coord + Area(length, y), bounds.Mine(), length, 1, radius);
-    Dtf_PrefixSum_Rows(image + Area(length, y), prefix.Mine(), length, 1);
-    Dtf_BoxMean_Rows(means, bounds.Mine(), prefix.Mine(), length, 1);
+  ThreadScratch<DtfBoxBounds> bounds(Area(length, kBandRows));
+  ThreadScratch<f32> prefix(Area(length + 1, kBandRows));
+  WriteTransposed(transposed, length, count, [&](int top, Plane<f32> means) {
+    Dtf_BoxBounds_Rows(coord + Area(length, top), bounds.Mine(), length, means.height, radius);
+    Dtf_PrefixSum_Rows(image + Area(length, top), prefix.Mine(), length, means.height);
+    Dtf_BoxMean_Rows(means.data, bounds.Mine(), prefix.Mine(), length, means.height, 1);
   });
 }
 
@@ -53,6 +62,21 @@ HWY_INLINE size_t SkipBelow(f32 limit, const f32* coord, size_t index, size_t le
   }
   while (index < length && coord[index] < limit) ++index;
   return index;
+}
+
+template <u32 kRows>
+void FindBoxesInTurn(const f32* coord, DtfBoxBounds* bounds, size_t length, f32 radius) {
+  std::array<size_t, kRows> start{};
+  std::array<size_t, kRows> end{};
+  for (size_t x = 0; x < length; ++x) {
+#pragma GCC unroll 4
+    for (u32 y = 0; y < kRows; ++y) {
+      const f32* row = coord + y * length;
+      start[y] = SkipBelow(row[x] - radius, row, start[y], length);
+      end[y] = SkipBelow(row[x] + radius, row, end[y], length);
+      bounds[y * length + x] = {static_cast<u16>(end[y]), static_cast<u16>(start[y])};
+    }
+  }
 }
 
 /// Turns colour changes into steps of the stretched coordinate.
@@ -77,19 +101,22 @@ f32 DomainTransformFilter::Radius(int iteration) const {
   return static_cast<f32>(sigma) * std::numbers::sqrt3_v<f32>;
 }
 
-DomainTransformFilter Dtf_Prepare(const u8* guide, u32 width, u32 height) {
-  DomainTransformFilter filter;
-  filter.Follow(guide, width, height);
-  return filter;
+void DomainTransformFilter::Apply(f32* image, u32 width, u32 height) const {
+  Buffer<f32> transposed(Area(width, height));
+  for (int i = 0; i < iterations; ++i) {
+    FilterRowsAndTranspose(transposed.data(), image, hCoord.data(), width, height, Radius(i));
+    FilterRowsAndTranspose(image, transposed.data(), vCoord.data(), height, width, Radius(i));
+  }
 }
 
-void Dtf_Apply(f32* image, u32 width, u32 height, const DomainTransformFilter& filter) {
-  Buffer<f32> transposed(Area(width, height));
-  for (int i = 0; i < filter.iterations; ++i) {
-    const f32 radius = filter.Radius(i);
-    FilterRowsAndTranspose(transposed.data(), image, filter.hCoord.data(), width, height, radius);
-    FilterRowsAndTranspose(image, transposed.data(), filter.vCoord.data(), height, width, radius);
-  }
+void Dtf_Prepare(const u8* guide, u32 width, u32 height) {
+  DomainTransformFilter filter;
+  filter.Follow(guide, width, height);
+  preparedFilter = std::move(filter);
+}
+
+void Dtf_Apply(f32* image, u32 width, u32 height) {
+  std::exchange(preparedFilter, {}).Apply(image, width, height);
 }
 
 void Dtf_DomainCoords_BuildN(const u8* guide, u32 width, u32 height, u32 channels, f32* hCoord,
@@ -105,9 +132,11 @@ void Dtf_DomainCoords_BuildN(const u8* guide, u32 width, u32 height, u32 channel
       Dtf_PrefixSumInPlace(row, width, 1);
     }
   });
-  WriteTransposed(vCoord, width, height, [&](int y, f32* steps) {
-    ColourChanges(steps, guideRow(y), guideRow(std::max(y - 1, 0)), width, channels);
-    Stretch(steps, width, ratio);
+  WriteTransposed(vCoord, width, height, [&](int top, Plane<f32> steps) {
+    for (int y = top; y < top + steps.height; ++y) {
+      ColourChanges(steps.Row(y - top), guideRow(y), guideRow(std::max(y - 1, 0)), width, channels);
+    }
+    Stretch(steps.data, width * steps.height, ratio);
   });
   ParallelChunks(0, width, kBandRows, [&](int first, int last) {
     Dtf_PrefixSumInPlace(vCoord + Area(height, first), height, last - first);
@@ -121,13 +150,14 @@ void Dtf_DomainCoords_Build(const u8* guide, u32 width, u32 height, f32* hCoord,
 
 void Dtf_BoxBounds_Rows(const f32* coord, DtfBoxBounds* bounds, u32 rowLength, u32 rowCount,
                         f32 radius) {
-  for (u32 y = 0; y < rowCount; ++y, coord += rowLength, bounds += rowLength) {
-    size_t start = 0;
-    size_t end = 0;
-    for (u32 x = 0; x < rowLength; ++x) {
-      start = SkipBelow(coord[x] - radius, coord, start, rowLength);
-      end = SkipBelow(coord[x] + radius, coord, end, rowLength);
-      bounds[x] = {static_cast<u16>(end), static_cast<u16>(start)};
+  for (u32 y = 0; y < rowCount;) {
+    const size_t first = Area(rowLength, y);
+    if (y + kRowsInTurn <= rowCount) {
+      FindBoxesInTurn<kRowsInTurn>(coord + first, bounds + first, rowLength, radius);
+      y += kRowsInTurn;
+    } else {
+      FindBoxesInTurn<1>(coord + first, bounds + first, rowLength, radius);
+      ++y;
     }
   }
 }
@@ -140,7 +170,8 @@ void Dtf_PrefixSum_Rows(const f32* image, f32* prefix, u32 rowLength, u32 rowCou
 }
 
 void Dtf_BoxMean_Rows(f32* image, const DtfBoxBounds* bounds, const f32* prefix, u32 rowLength,
-                      u32 rowCount) {
+                      u32 rowCount, u32 repeat) {
+  if (repeat == 0) return;
   for (u32 y = 0; y < rowCount; ++y, prefix += rowLength + 1) {
     for (u32 x = 0; x < rowLength; ++x) {
       const DtfBoxBounds box = *bounds++;

@@ -23,17 +23,20 @@ struct DomainTransformFilter {
 
   /// Builds the coordinates from a guide of three interleaved bytes per pixel.
   void Follow(const u8* guide, u32 width, u32 height);
+  /// Filters an image of the guide's size in place.
+  void Apply(f32* image, u32 width, u32 height) const;
   /// How far one step of a guide sample stretches the coordinates.
   f32 Ratio() const;
   /// The radius of an iteration's box, which halves from one to the next.
   f32 Radius(int iteration) const;
 };
 
-/// A filter with the default settings that follows `guide`.
-DomainTransformFilter Dtf_Prepare(const u8* guide, u32 width, u32 height);
+/// Makes the library's one filter follow `guide`, with the default settings. One `Dtf_Apply` of
+/// the same size comes next.
+void Dtf_Prepare(const u8* guide, u32 width, u32 height);
 
-/// Filters an image of the guide's size in place.
-void Dtf_Apply(f32* image, u32 width, u32 height, const DomainTransformFilter& filter);
+/// Filters an image in place, and frees what was prepared, also when it throws.
+void Dtf_Apply(f32* image, u32 width, u32 height);
 
 /// The running sums of 1 + ratio x (sum of the channels' absolute changes from the pixel before)
 /// along the rows, and along the columns with `vCoord` transposed.
@@ -50,9 +53,9 @@ void Dtf_BoxBounds_Rows(const f32* coord, DtfBoxBounds* bounds, u32 rowLength, u
                         f32 radius);
 /// Writes `rowLength` + 1 running sums per row, the first of them 0.
 void Dtf_PrefixSum_Rows(const f32* image, f32* prefix, u32 rowLength, u32 rowCount);
-/// Writes the mean of each pixel's box.
+/// Writes the mean of each pixel's box, unless `repeat` is 0; more than 1 changes nothing.
 void Dtf_BoxMean_Rows(f32* image, const DtfBoxBounds* bounds, const f32* prefix, u32 rowLength,
-                      u32 rowCount);
+                      u32 rowCount, u32 repeat);
 /// Replaces each row by its running sums.
 void Dtf_PrefixSumInPlace(f32* image, u32 rowLength, u32 rowCount);
 

@@ -8,6 +8,7 @@ namespace rq {
 FloatMatrix FloatMatrix::Create(u32 rows, u32 cols) {
   FloatMatrix zeros;
   zeros.Resize(rows, cols);
+  zeros.SetZero();
   return zeros;
 }
 

@@ -1,9 +1,8 @@
 // The solver's dense matrix, which is mostly used as a column vector.
 #pragma once
 
-#include <vector>
-
 #include "base/types.h"
+#include "refinement/solver/uncleared_vector.h"
 #include "refinement/solver/vector_kernels.h"
 
 namespace rq {
@@ -70,7 +69,7 @@ class FloatMatrix {
   f64 Dot(const FloatMatrix& other) const;
 
  private:
-  std::vector<f32> elements_;
+  UnclearedVector<f32> elements_;
   u32 rows_ = 0;
   u32 cols_ = 0;
 };

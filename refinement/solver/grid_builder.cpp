@@ -15,8 +15,10 @@
 namespace rq {
 namespace {
 
-constexpr u32 kKeyBase = 64;
 constexpr u32 kLargestSample = 255;
+
+/// How many keys a search looks at together.
+constexpr u32 kKeysAtOnce = 4;
 
 using SampleTable = std::array<u32, kLargestSample + 1>;
 
@@ -27,20 +29,11 @@ struct Occupied {
   u32 slot;
 };
 
-/// The base of a digit. A widened one has a spare value, so that no step carries out of it.
-u32 DigitBase(u32 largestValue, u32 divisor) {
-  const u32 largest = DivideOrZero(largestValue, divisor);
-  return largest < kKeyBase ? kKeyBase : largest + 2;
-}
-
-std::array<u64, kGridAxes> KeyStrides(u32 width, u32 height, u32 cell, u32 lumaDivisor,
-                                      u32 chromaDivisor) {
-  std::array<u64, kGridAxes> strides{1};
-  strides[kGridY] = DigitBase(std::max(width, 1u) - 1, cell);
-  strides[kGridLuma] = strides[kGridY] * DigitBase(std::max(height, 1u) - 1, cell);
-  strides[kGridCb] = strides[kGridLuma] * DigitBase(kLargestSample, lumaDivisor);
-  strides[kGridCr] = strides[kGridCb] * DigitBase(kLargestSample, chromaDivisor);
-  return strides;
+std::array<u32, kGridAxes> LargestCoordinates(u32 width, u32 height, u32 cell, u32 lumaDivisor,
+                                              u32 chromaDivisor) {
+  const u32 chroma = DivideOrZero(kLargestSample, chromaDivisor);
+  return {DivideOrZero(std::max(width, 1u) - 1, cell), DivideOrZero(std::max(height, 1u) - 1, cell),
+          DivideOrZero(kLargestSample, lumaDivisor), chroma, chroma};
 }
 
 /// What each sample of a colour plane adds to the colour digits of a key.
@@ -153,47 +146,47 @@ void SortByColour(Buffer<Occupied>& vertices) {
   }
 }
 
-/// Numbers the vertices, and returns their keys followed by one that is larger than any.
+/// Numbers the vertices, and returns their keys followed by `kKeysAtOnce` that are larger than any.
 Buffer<u64> NumberVertices(BilateralGrid& grid, Buffer<Occupied> vertices) {
   SortByColour(vertices);
-  Buffer<u64> keys(grid.vertexCount + 1);
+  Buffer<u64> keys(grid.vertexCount + kKeysAtOnce);
   grid.slotVertex = Buffer<u32>(grid.vertexCount);
   ForEachVertex(grid.vertexCount, [&](u32 vertex) {
     keys[vertex] = vertices[vertex].colour * grid.strides[kGridLuma] + vertices[vertex].position;
     grid.slotVertex[vertices[vertex].slot] = vertex;
   });
-  keys[grid.vertexCount] = ~u64{0};
+  std::fill_n(&keys[grid.vertexCount], kKeysAtOnce, ~u64{0});
   return keys;
 }
 
-/// Finds the vertices of keys that are asked for in ascending order.
-class KeyCursor {
- public:
-  KeyCursor(const Buffer<u64>& keys, u64 firstKey)
-      : keys_(keys.data()),
-        vertex_(static_cast<u32>(std::lower_bound(keys.begin(), keys.end(), firstKey) - keys_)) {}
+/// The vertex of `key`, if any. The search starts at `cursor` and leaves it at the first key that
+/// is not smaller. Counting smaller keys spares a branch that no predictor gets right.
+u32 FindFrom(u32& cursor, const u64* keys, u64 key) {
+  while (keys[cursor + kKeysAtOnce - 1] < key) cursor += kKeysAtOnce;
+  const u64* next = keys + cursor;
+  for (u32 i = 0; i + 1 < kKeysAtOnce; ++i) cursor += u32{next[i] < key};
+  return keys[cursor] == key ? cursor : kNoVertex;
+}
 
-  u32 Find(u64 key) {
-    while (keys_[vertex_] < key) ++vertex_;
-    return keys_[vertex_] == key ? vertex_ : kNoVertex;
-  }
-
- private:
-  const u64* keys_;
-  u32 vertex_;
-};
-
+/// The neighbours' keys ascend with the vertices, so each of the ten searches only moves forward.
 void LinkNeighbours(BilateralGrid& grid, const Buffer<u64>& keys) {
+  const std::array<u64, kGridAxes> strides = grid.strides;
+  const auto keyBelow = [&](u64 key, int axis) { return key - std::min(key, strides[axis]); };
+  const auto firstFrom = [&](u64 key) {
+    return static_cast<u32>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin());
+  };
   grid.neighbours = decltype(grid.neighbours)(grid.vertexCount);
   ForEachVertexChunk(grid.vertexCount, [&](u32 first, u32 last) {
+    std::array<AxisNeighbours, kGridAxes> cursors;
     for (int axis = 0; axis < kGridAxes; ++axis) {
-      const u64 stride = grid.strides[axis];
-      const auto keyBelow = [&](u32 vertex) { return std::max(keys[vertex], stride) - stride; };
-      KeyCursor below(keys, keyBelow(first));
-      KeyCursor above(keys, keys[first] + stride);
-      for (u32 vertex = first; vertex < last; ++vertex) {
-        grid.neighbours[vertex][axis] = {below.Find(keyBelow(vertex)),
-                                         above.Find(keys[vertex] + stride)};
+      cursors[axis] = {firstFrom(keyBelow(keys[first], axis)),
+                       firstFrom(keys[first] + strides[axis])};
+    }
+    for (u32 vertex = first; vertex < last; ++vertex) {
+      for (int axis = 0; axis < kGridAxes; ++axis) {
+        grid.neighbours[vertex][axis] = {
+            FindFrom(cursors[axis].below, keys.data(), keyBelow(keys[vertex], axis)),
+            FindFrom(cursors[axis].above, keys.data(), keys[vertex] + strides[axis])};
       }
     }
   });
@@ -206,11 +199,17 @@ void Fbs_Grid_Build(BilateralGrid& grid, const u8* guide, u32 width, u32 height,
   grid = {};
   grid.width = width;
   grid.height = height;
-  grid.strides = KeyStrides(width, height, cell, lumaDivisor, chromaDivisor);
-  Fbs_Grid_BuildPatterns(grid, QuantiseColours(grid, guide, lumaDivisor, chromaDivisor), cell);
+  grid.strides = KeyStrides(LargestCoordinates(width, height, cell, lumaDivisor, chromaDivisor));
+  Fbs_Grid_KeyWeights(grid);
+  FindVertices(grid, QuantiseColours(grid, guide, lumaDivisor, chromaDivisor), cell);
 }
 
-void Fbs_Grid_BuildPatterns(BilateralGrid& grid, Buffer<u32> colours, u32 cell) {
+void Fbs_Grid_KeyWeights(BilateralGrid& grid) {
+  grid.keyWeights.Resize(kGridAxes, 1);
+  std::copy(grid.strides.begin(), grid.strides.end(), grid.keyWeights.Elements().begin());
+}
+
+void FindVertices(BilateralGrid& grid, Buffer<u32> colours, u32 cell) {
   if (grid.PixelCount() == 0) return;
   grid.pixelSlot = std::move(colours);
   Buffer<Occupied> vertices = JoinBands(grid, ListBandVertices(grid, cell));

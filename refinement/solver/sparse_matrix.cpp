@@ -32,15 +32,6 @@ f32 SparseMatrixF::Coeff(u32 row, u32 col) const {
   return stored ? storage.values[p] : 0.0f;
 }
 
-void SparseMatrixF::SetCoeff(u32 row, u32 col, f32 value) {
-  storage.values[Position(row, col)] = value;
-}
-
-void SparseMatrixF::RaiseCoeff(u32 row, u32 col, f32 value) {
-  f32& stored = storage.values[Position(row, col)];
-  stored = std::max(stored, value);
-}
-
 void SparseMatrixF::ScaleInt(i32 scale) {
   for (f32& value : storage.values) value *= static_cast<f32>(scale);
 }

@@ -22,10 +22,8 @@ struct SparseMatrixF : CompressedSparse<SparseStorage> {
   void Resize(u32 rows, u32 cols);
   /// The value at (row, col); 0 where none is stored.
   f32 Coeff(u32 row, u32 col) const;
-  /// Overwrites the value at (row, col), which must be stored.
-  void SetCoeff(u32 row, u32 col, f32 value);
-  /// Raises the value at (row, col), which must be stored, to at least `value`.
-  void RaiseCoeff(u32 row, u32 col, f32 value);
+  /// The value at (row, col), which must be stored.
+  f32& Stored(u32 row, u32 col) { return storage.values[Position(row, col)]; }
   void ScaleInt(i32 scale);
   /// Sums the entries that share a position, and leaves the matrix compressed and in order.
   void CollapseDuplicates();
@@ -47,6 +45,10 @@ struct SparseMatrixF : CompressedSparse<SparseStorage> {
   void Assign(const SparseMatrixF& src);
   /// Exchanges everything but the order.
   void Swap(SparseMatrixF& other) noexcept;
+  /// Overwrites the value at (row, col), which must be stored.
+  void SetCoeff(u32 row, u32 col, f32 value);
+  /// Raises the value at (row, col), which must be stored, to at least `value`.
+  void RaiseCoeff(u32 row, u32 col, f32 value);
   /// Removes the entries and keeps the shape.
   void SetZero();
   /// Empties the outer vectors and leaves the storage alone.

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "base/types.h"
+#include "refinement/solver/uncleared_vector.h"
 
 namespace rq {
 
 /// The inner index of each stored entry.
 struct IndexStorage {
-  std::vector<u32> indices;
+  UnclearedVector<u32> indices;
 
   u32 Size() const { return static_cast<u32>(indices.size()); }
   void Init() { *this = {}; }
@@ -20,6 +21,7 @@ struct IndexStorage {
   void Assign(const IndexStorage& src) { *this = src; }
   /// Makes room for `extra` entries beyond those stored.
   void Reserve(u32 extra) { indices.reserve(indices.size() + extra); }
+  /// New entries are uninitialised.
   void Resize(u32 size) { indices.resize(size); }
   /// Moves to new room for `capacity` entries and keeps as many as fit.
   void Reallocate(u32 capacity) { MoveToRoom(indices, capacity); }
@@ -27,8 +29,8 @@ struct IndexStorage {
 
  protected:
   template <typename T>
-  static void MoveToRoom(std::vector<T>& entries, size_t capacity) {
-    std::vector<T> room;
+  static void MoveToRoom(UnclearedVector<T>& entries, size_t capacity) {
+    UnclearedVector<T> room;
     room.reserve(capacity);
     room.assign(entries.begin(), entries.begin() + std::min(entries.size(), capacity));
     entries.swap(room);
@@ -39,7 +41,7 @@ struct IndexStorage {
 struct SparseStorage : private IndexStorage {
   using IndexStorage::indices;
   using IndexStorage::Size;
-  std::vector<f32> values;
+  UnclearedVector<f32> values;
 
   void Init() { *this = {}; }
   void Release() { Init(); }
@@ -76,7 +78,7 @@ template <typename Storage>
 struct CompressedSparse {
   u32 outerSize = 0;
   u32 innerSize = 0;
-  std::vector<u32> outerIndex = {0};
+  UnclearedVector<u32> outerIndex = {0};
   Storage storage;
   bool rowMajor = false;
 

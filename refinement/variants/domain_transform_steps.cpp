@@ -46,10 +46,10 @@ void Dtf_PrepareWith(DomainTransformFilter& filter, const u8* guide, u32 width, 
   filter.Follow(guide, width, height);
 }
 
-void Dtf_ApplyN(f32* image, u32 width, u32 height, u32 channels,
-                const DomainTransformFilter& filter) {
+void Dtf_ApplyN(f32* image, u32 width, u32 height, u32 channels, DomainTransformFilter& filter) {
   ChangeEachChannel(image, Area(width, height), channels,
-                    [&](f32* plane) { Dtf_Apply(plane, width, height, filter); });
+                    [&](f32* plane) { filter.Apply(plane, width, height); });
+  Dtf_Release(filter);
 }
 
 void Dtf_Release(DomainTransformFilter& filter) {
@@ -155,7 +155,7 @@ void Dtf_BoxPass(f32* image, u32 width, u32 height, const DtfBoxBounds* bounds, 
   Dtf_PrefixSum_Run(image, width, height, prefix);
   ForEachRowBand(height, width, [&](int first, int last) {
     Dtf_BoxMean_Rows(image + Area(width, first), bounds + Area(width, first),
-                     prefix + Area(width + 1, first), width, last - first);
+                     prefix + Area(width + 1, first), width, last - first, 1);
   });
 }
 

@@ -8,13 +8,12 @@
 
 namespace rq {
 
-/// `Dtf_Prepare` with these settings.
+/// `Dtf_Prepare` for any filter and settings.
 void Dtf_PrepareWith(DomainTransformFilter& filter, const u8* guide, u32 width, u32 height,
                      u32 reserved, i32 iterations, f32 sigmaR, f32 sigmaS);
 
-/// `Dtf_Apply` to each channel.
-void Dtf_ApplyN(f32* image, u32 width, u32 height, u32 channels,
-                const DomainTransformFilter& filter);
+/// Filters each channel, and then releases the filter.
+void Dtf_ApplyN(f32* image, u32 width, u32 height, u32 channels, DomainTransformFilter& filter);
 
 /// Frees the coordinates and keeps the settings.
 void Dtf_Release(DomainTransformFilter& filter);

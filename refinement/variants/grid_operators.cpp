@@ -1,5 +1,7 @@
 #include "refinement/variants/grid_operators.h"
 
+#include <utility>
+
 namespace rq {
 namespace {
 
@@ -20,19 +22,30 @@ void Fbs_Grid_Init(BilateralGrid& grid) { grid = {}; }
 
 void Fbs_Grid_Destroy(BilateralGrid& grid) { Fbs_Grid_Init(grid); }
 
-FloatMatrix Fbs_Grid_KeyWeights(const BilateralGrid& grid) {
-  FloatMatrix weights = FloatMatrix::Create(kGridAxes, 1);
-  for (int axis = 0; axis < kGridAxes; ++axis) weights[axis] = static_cast<f32>(grid.strides[axis]);
-  return weights;
+void Fbs_Grid_BuildPatterns(BilateralGrid& grid, const u8* coordinates, u32* keys, u32 cell) {
+  std::array<u32, kGridAxes> largest{};
+  for (size_t i = 0; i < Area(grid.PixelCount(), kGridAxes); ++i) {
+    largest[i % kGridAxes] = std::max<u32>(largest[i % kGridAxes], coordinates[i]);
+  }
+  grid.strides = KeyStrides(largest);
+
+  Buffer<u32> colours(grid.PixelCount());
+  for (u32& colour : colours) {
+    u64 key = 0;
+    for (const u64 stride : grid.strides) key += *coordinates++ * stride;
+    colour = static_cast<u32>(key / grid.strides[kGridLuma]);
+  }
+  FindVertices(grid, std::move(colours), cell);
+  SlicePixels(
+      grid, [](u32 vertex) { return vertex; }, [=](size_t i, u32 vertex) { keys[i] = vertex; });
 }
 
 void Fbs_Grid_Keys(const BilateralGrid& grid, FloatMatrix& out, const FloatMatrix& coordinates) {
-  const FloatMatrix weights = Fbs_Grid_KeyWeights(grid);
   out.Resize(coordinates.Rows(), 1);
   for (u32 point = 0; point < coordinates.Rows(); ++point) {
     f64 key = 0;
     for (int axis = 0; axis < kGridAxes; ++axis)
-      key += f64{weights[axis]} * coordinates(point, axis);
+      key += f64{grid.keyWeights[axis]} * coordinates(point, axis);
     out[point] = static_cast<f32>(key);
   }
 }

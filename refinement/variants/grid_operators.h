@@ -12,8 +12,10 @@ namespace rq {
 void Fbs_Grid_Init(BilateralGrid& grid);
 void Fbs_Grid_Destroy(BilateralGrid& grid);
 
-/// The strides of the axes, as a column.
-FloatMatrix Fbs_Grid_KeyWeights(const BilateralGrid& grid);
+/// Finds the vertices and their neighbours for a grid whose size is set, from five `coordinates`
+/// per pixel, the first two of which count tiles of side `cell`. Each pixel's entry of `keys` is
+/// replaced by its vertex.
+void Fbs_Grid_BuildPatterns(BilateralGrid& grid, const u8* coordinates, u32* keys, u32 cell);
 
 /// The key of each row of five coordinates, rounded to f32.
 void Fbs_Grid_Keys(const BilateralGrid& grid, FloatMatrix& out, const FloatMatrix& coordinates);

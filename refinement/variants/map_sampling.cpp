@@ -45,10 +45,6 @@ u8 Ref_SampleBilinear8u(const u8* map, u16 width, u8 invalid, f64 x, f64 y) {
   return SampleBilinear(map, width, invalid, x, y);
 }
 
-void Ref_Upsample2x16uSerial(u16* dst, const u16* src, u16 width, u16 height, u16 invalid) {
-  Ref_Upsample2x16u(dst, src, width, height, invalid, Threading::kSerial);
-}
-
 void Ref_Map16_Fit2x(u16* dst, u16 dstW, u16 dstH, const u16* src, u16 srcW, u16 srcH) {
   if (dstW == srcW && dstH == srcH) {
     std::copy_n(src, Area(srcW, srcH), dst);

@@ -15,9 +15,6 @@ u16 Ref_SampleBilinear16u(const u16* map, u16 width, u16 invalid, f64 x, f64 y);
 u16 Ref_ConfSampleBilinear16u(const u16* map, u16 width, u16 invalid, f64 x, f64 y);
 u8 Ref_SampleBilinear8u(const u8* map, u16 width, u8 invalid, f64 x, f64 y);
 
-/// `Ref_Upsample2x16u` on the calling thread.
-void Ref_Upsample2x16uSerial(u16* dst, const u16* src, u16 width, u16 height, u16 invalid);
-
 /// Copies a map of the destination's size, and doubles any other.
 void Ref_Map16_Fit2x(u16* dst, u16 dstW, u16 dstH, const u16* src, u16 srcW, u16 srcH);
 

@@ -16,7 +16,8 @@ void SmoothAndTruncate(u16* out, Floats solution, const u8* guide, u32 width, u3
   Buffer<u8> rgb(kRgbChannels * solution.size());
   Fbs_GuideToRgb(rgb.data(), guide, width, height);
   for (f32& value : solution) value = UnscaledSolution(value);
-  Dtf_Apply(solution.data(), width, height, Dtf_Prepare(rgb.data(), width, height));
+  Dtf_Prepare(rgb.data(), width, height);
+  Dtf_Apply(solution.data(), width, height);
   for (const f32 value : solution) *out++ = SaturateCast<u16>(value);
 }
 
@@ -56,8 +57,6 @@ void Fbs_Solver_Destroy(FastBilateralSolver& solver) { Fbs_Solver_CreateDefault(
 void Fbs_Pcg_Init(PcgSolver& pcg) { pcg = {}; }
 
 void Fbs_Pcg_Destroy(PcgSolver& pcg) { Fbs_Pcg_Init(pcg); }
-
-void Fbs_Pcg_Analyze(PcgSolver& pcg, const SparseMatrixF& matrix) { pcg.matrix = matrix; }
 
 void Fbs_Pcg_Precondition(const PcgSolver& pcg, FloatMatrix& z, const FloatMatrix& r) {
   pcg.inverseDiagonal.MulElements(z, r);

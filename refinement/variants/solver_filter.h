@@ -29,9 +29,6 @@ void Fbs_Solver_Destroy(FastBilateralSolver& solver);
 void Fbs_Pcg_Init(PcgSolver& pcg);
 void Fbs_Pcg_Destroy(PcgSolver& pcg);
 
-/// Takes the matrix and leaves the preconditioner as it is.
-void Fbs_Pcg_Analyze(PcgSolver& pcg, const SparseMatrixF& matrix);
-
 /// z = r divided by the matrix's diagonal.
 void Fbs_Pcg_Precondition(const PcgSolver& pcg, FloatMatrix& z, const FloatMatrix& r);
 

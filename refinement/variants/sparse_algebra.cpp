@@ -71,7 +71,7 @@ void SparseMatrixF::Transpose(SparseMatrixF& out) const {
   SparseMatrixF transposed = Create(Cols(), Rows(), rowMajor);
   ForEachEntry([&](u32, u32 inner, u32) { ++transposed.outerIndex[inner + 1]; });
   transposed.LayOutFromLengths();
-  std::vector<u32> next = transposed.outerIndex;
+  UnclearedVector<u32> next = transposed.outerIndex;
   ForEachEntry([&](u32 outer, u32 inner, u32 p) {
     transposed.storage.indices[next[inner]] = outer;
     transposed.storage.values[next[inner]++] = storage.values[p];

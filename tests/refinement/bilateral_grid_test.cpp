@@ -59,6 +59,18 @@ TEST(BilateralGrid, SplatsBlursAndSlicesAsDefined) {
   }
 }
 
+TEST(BilateralGrid, IsBuiltFromCoordinatesToo) {
+  const u8 coordinates[] = {0, 0, 7, 0, 1, 0, 0, 7, 0, 0, 1, 0, 7, 0, 0, 1, 0, 70, 0, 0};
+  BilateralGrid grid;
+  grid.width = 4;
+  grid.height = 1;
+  u32 keys[4];
+  Fbs_Grid_BuildPatterns(grid, coordinates, keys, 2);
+  EXPECT_THAT(keys, testing::ElementsAre(3, 0, 1, 2));
+  EXPECT_EQ(grid.neighbours[0][kGridX].above, 1u);
+  EXPECT_EQ(grid.neighbours[0][kGridCr].above, 3u);
+}
+
 TEST(BilateralGrid, KeysHaveBase64) {
   BilateralGrid grid = GridCase{1024, 4, 16, {4, 4}, 0, 0}.Build();
   const f64 coordinates[] = {5, 0, 4, 0, 3, 0, 2, 0, 0, 1};

@@ -116,7 +116,7 @@ TEST(BilateralSolver, AssemblesWhatTheSparseAlgebraGives) {
     solver.grid = &grid;
     Fbs_Bistochastize(solver, 10);
     SparseMatrixF assembled;
-    Fbs_Solver_SmoothnessMatrix(solver, assembled);
+    Fbs_Solver_SmoothnessMatrix(solver, &assembled);
 
     SparseMatrixF dn, dm, blurred, scaled, expected;
     dn.MakeDiagonal(solver.dn);
@@ -155,7 +155,7 @@ TEST(ConjugateGradient, StopsAtTheLimitTheToleranceOrAZeroRightSide) {
 
   Fbs_Pcg_Destroy(pcg);
   Fbs_Pcg_Analyze(pcg, matrix);
-  EXPECT_EQ(pcg.matrix.NonZeros(), 4u);
+  EXPECT_EQ(pcg.entryCount, 4u);
   EXPECT_EQ(pcg.inverseDiagonal.Rows(), 0u);
 }
 
@@ -200,8 +200,8 @@ TEST(SolverFilter, SmoothsItsSolutionOnRequest) {
   std::vector<f32> expected(solved.begin(), solved.end());
   std::vector<u8> rgb(problem.guide.size());
   Fbs_GuideToRgb(rgb.data(), problem.guide.data(), kSmall.width, kSmall.height);
-  Dtf_Apply(expected.data(), kSmall.width, kSmall.height,
-            Dtf_Prepare(rgb.data(), kSmall.width, kSmall.height));
+  Dtf_Prepare(rgb.data(), kSmall.width, kSmall.height);
+  Dtf_Apply(expected.data(), kSmall.width, kSmall.height);
   EXPECT_THAT(problem.Filtered(true), Pointwise(FloatNear(1.5f), expected));
 
   const u16 codes[] = {0, 2000};

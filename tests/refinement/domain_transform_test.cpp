@@ -57,7 +57,8 @@ TEST(DomainTransform, FiltersAnySizeAsDefined) {
     const auto image = random.Samples<f32>(c.width * c.height, 0, 1000);
     const auto filter = [&] {
       std::vector<f32> filtered = image;
-      Dtf_Apply(filtered.data(), c.width, c.height, Dtf_Prepare(guide.data(), c.width, c.height));
+      Dtf_Prepare(guide.data(), c.width, c.height);
+      Dtf_Apply(filtered.data(), c.width, c.height);
       return filtered;
     };
     EXPECT_THAT(filter(),
@@ -81,7 +82,6 @@ TEST(DomainTransform, FiltersChannelsSeparatelyWithOtherSettings) {
   f32 image[] = {1, 10, 3, 30, 5, 50, 9, 90};
   Dtf_ApplyN(image, 4, 1, 2, filter);
   EXPECT_THAT(image, ElementsAre(2, 20, 2, 20, 7, 70, 7, 70));
-  Dtf_Release(filter);
   EXPECT_EQ(filter.hCoord.size() + filter.vCoord.size(), 0u);
 }
 
