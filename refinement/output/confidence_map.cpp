@@ -6,6 +6,7 @@
 #include "base/arithmetic.h"
 #include "base/disparity.h"
 #include "base/parallel.h"
+#include "base/simd.h"
 #include "refinement/output/neighbour_fill.h"
 #include "refinement/output/resample.h"
 #include "refinement/solver/domain_transform.h"
@@ -35,24 +36,35 @@ Buffer<u16> SmoothAlongGuide(const u16* map, const u8* rgb, u32 width, u32 heigh
   return smoothed;
 }
 
-/// Written without branches, so that loops over it vectorise.
-int LevelOf(int a, int b, f32 threshold, f64 levelsPerRatio) {
-  const int bothZero = int{(a | b) == 0};  // they agree like any other equal values
-  const f32 ratio =
-      static_cast<f32>(std::min(a, b) + bothZero) / static_cast<f32>(std::max(a, b) + bothZero);
-  return int{ratio >= threshold} * static_cast<int>((ratio - 1.0) * levelsPerRatio + kTopLevel);
+/// The smaller over the larger; two zeros agree like any other equal values.
+template <typename D>
+HWY_INLINE auto Agreement(D d, const u16* a, const u16* b) {
+  const hn::RebindToSigned<D> ints;
+  const auto first = hn::ConvertTo(d, LoadWidened(ints, a));
+  const auto second = hn::ConvertTo(d, LoadWidened(ints, b));
+  const auto one = hn::Set(d, 1.0f);
+  const auto larger = hn::Max(hn::Max(first, second), one);
+  return hn::IfThenElse(hn::Eq(first, second), one, hn::Div(hn::Min(first, second), larger));
 }
 
 void Ref_ConfidenceLevel_Rows(ConfidenceDisparity16* out, const u16* smoothed, const u16* refined,
                               const u16* preRefine, u32 width, int firstRow, int lastRow,
                               f32 threshold) {
   const f64 levelsPerRatio = static_cast<f32>((kTopLevel - 1) / (1.0 - threshold));
-  const size_t end = Area(width, lastRow);
-#pragma omp simd
-  for (size_t i = Area(width, firstRow); i < end; ++i) {
-    const int level = LevelOf(smoothed[i], preRefine[i], threshold, levelsPerRatio);
-    out[i] = static_cast<u16>(refined[i] + (level << kConfidenceShift));
-  }
+  const size_t first = Area(width, firstRow);
+  ForEachVector<f64>(static_cast<int>(width) * (lastRow - firstRow), [&](auto d, int offset) {
+    const hn::Rebind<f32, decltype(d)> floats;
+    const hn::Rebind<i32, decltype(d)> ints;
+    const hn::Rebind<u16, decltype(d)> words;
+    const size_t i = first + offset;
+    const auto ratio = hn::PromoteTo(d, Agreement(floats, smoothed + i, preRefine + i));
+    const auto drop = hn::Mul(hn::Sub(hn::Set(d, 1), ratio), hn::Set(d, levelsPerRatio));
+    const auto level = hn::IfThenZeroElse(hn::Lt(ratio, hn::Set(d, threshold)),
+                                          hn::Sub(hn::Set(d, kTopLevel), drop));
+    const auto bits =
+        hn::ShiftLeft<kConfidenceShift>(hn::DemoteTo(words, hn::DemoteTo(ints, level)));
+    hn::StoreU(hn::Add(hn::LoadU(words, refined + i), bits), words, out + i);
+  });
 }
 
 }  // namespace

@@ -39,10 +39,12 @@ TEST(ConfidenceLevel, RisesWithTheAgreementOfTheMaps) {
   } cases[] = {{0, 0, 7},    {0, 9, 0}, {100, 100, 7}, {95, 100, 5}, {100, 90, 4}, {85, 100, 4},
                {80, 100, 3}, {3, 4, 2}, {71, 100, 1},  {70, 100, 0}, {69, 100, 0}, {99, 100, 6}};
   for (const auto& c : cases) {
-    const u16 refined = 123;
-    ConfidenceDisparity16 out = 0;
-    Ref_ConfidenceLevel_Run(&out, &c.smoothed, &refined, &c.preRefine, 1, 1, 0.7f);
-    EXPECT_EQ(out, 123 + 8192 * c.level) << c.smoothed << " and " << c.preRefine;
+    constexpr u32 kWidth = 11;  // whole vectors and a rest
+    const std::vector<u16> smoothed(kWidth, c.smoothed), preRefine(kWidth, c.preRefine);
+    std::vector<u16> map(kWidth, 123);
+    Ref_ConfidenceLevel_Run(map.data(), smoothed.data(), map.data(), preRefine.data(), kWidth, 1,
+                            0.7f);
+    EXPECT_THAT(map, testing::Each(123 + 8192 * c.level)) << c.smoothed << " and " << c.preRefine;
   }
 }
 
