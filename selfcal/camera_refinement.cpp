@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 
 #include "geometry/rotation.h"
 #include "geometry/svd.h"
@@ -22,62 +21,91 @@ constexpr Parameters kLargestChange = {3.0, 3.0, 1.5, 0.05F, 0.0, 0.02F};
 
 constexpr f64 kTrustedShare = 0.8;
 
-/// `start` with the parameters `p` applied to camera 1 and every other field derived.
-PairGeometry Corrected(const PairGeometry& start, const f64* p) {
-  PairGeometry g = start;
+/// An insertion sort gives way to a general one after this many moves for each pair.
+constexpr size_t kInsertionMovesPerPair = 8;
+
+/// Applies the parameters `p` to camera 1's angles, rotation and intrinsics.
+void MoveCamera1(PairGeometry& g, const f64* p) {
   for (int axis = 0; axis < 3; ++axis) g.angles1[axis] += p[kTurnX + axis];
+  g.rot1 = RotationFromEuler(g.angles1);
   g.k1[0] *= 1 + p[kFocalScale];
   g.k1[4] *= 1 + p[kFocalScale];
   g.k1[2] *= 1 + p[kCentreXScale];
   g.k1[5] *= 1 + p[kCentreYScale];
-  g.rot1 = RotationFromEuler(g.angles1);
-  g.rot2 = RotationFromEuler(g.angles2);
-  g.k1Rect = g.k2Rect = g.k2;
+}
 
-  const Mat3 k1Inverse = InverseOrZero(g.k1);
-  const Mat3 k2Inverse = InverseOrZero(g.k2);
-  g.rect1 = Product(Product(g.k1Rect, g.rot1), k1Inverse);
-  g.rect2 = Product(Product(g.k2Rect, g.rot2), k2Inverse);
-
-  // F = (rot2 k2^-1)^T [e1]x rot1 k1^-1: the baseline is the x axis of the rectified views.
-  const Mat3 rays2 = Product(g.rot2, k2Inverse);
+/// F = `rays2`^T [e1]x rot1 k1^-1: the baseline is the x axis of the rectified views.
+Mat3 FundamentalOf(const PairGeometry& g, const Mat3& rays2) {
   Mat3 crossed;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
       crossed[3 * i + j] = rays2[6 + i] * g.rot1[3 + j] - rays2[3 + i] * g.rot1[6 + j];
     }
   }
-  g.fundamental = Product(crossed, k1Inverse);
-  return g;
+  return Product(crossed, InverseOrZero(g.k1));
+}
+
+/// Turns both cameras into views with camera 2's intrinsics.
+void DeriveRectification(PairGeometry& g) {
+  g.rot2 = RotationFromEuler(g.angles2);
+  g.k1Rect = g.k2Rect = g.k2;
+  g.rect1 = Product(Product(g.k1Rect, g.rot1), InverseOrZero(g.k1));
+  g.rect2 = Product(Product(g.k2Rect, g.rot2), InverseOrZero(g.k2));
+}
+
+/// Sorts by error. Most evaluations only take a difference, and leave the order almost as it was.
+void Rerank(std::span<RankedPair> ranking) {
+  size_t moves = 0;
+  for (size_t i = 1; i < ranking.size(); ++i) {
+    if (ranking[i].error >= ranking[i - 1].error) continue;
+    const RankedPair risen = ranking[i];
+    size_t place = i;
+    for (; place > 0 && risen.error < ranking[place - 1].error; --place) {
+      ranking[place] = ranking[place - 1];
+    }
+    ranking[place] = risen;
+    moves += i - place;
+    if (moves > kInsertionMovesPerPair * ranking.size()) {
+      std::sort(ranking.begin(), ranking.end(),
+                [](const RankedPair& a, const RankedPair& b) { return a.error < b.error; });
+      return;
+    }
+  }
 }
 
 }  // namespace
 
 RefineProblem::RefineProblem(std::span<const PointMatch> matches, const PairGeometry& start)
-    : pairs(matches), geometry(start), ranking(matches.size()) {
+    : pairs(matches),
+      geometry(start),
+      rays2(Product(RotationFromEuler(start.angles2), InverseOrZero(start.k2))),
+      errors(matches.size()),
+      ranking(matches.size()) {
   for (u32 i = 0; i < ranking.size(); ++i) ranking[i].index = i;
 }
 
-void Dw_RefineCost(const f64* p, f64* hx, int n, RefineProblem* problem) {
-  const Mat3 fundamental = Corrected(problem->geometry, p).fundamental;
-  std::vector<RankedPair>& ranking = problem->ranking;
-  for (RankedPair& ranked : ranking) {
-    ranked.error = Orderable(SampsonError(fundamental.data(), problem->pairs[ranked.index]));
-  }
-  std::sort(ranking.begin(), ranking.end(),
-            [](const RankedPair& a, const RankedPair& b) { return a.error < b.error; });
-  for (int i = 0; i < n; ++i) hx[i] = ranking[i].error;
+void Dw_RefineCost(const f64* p, f64* hx, int /*m*/, int n, RefineProblem* problem) {
+  PairGeometry moved = problem->geometry;
+  MoveCamera1(moved, p);
+  SampsonErrors(problem->errors.data(), FundamentalOf(moved, problem->rays2), problem->pairs);
+  for (RankedPair& ranked : problem->ranking) ranked.error = problem->errors[ranked.index];
+  Rerank(problem->ranking);
+  for (int i = 0; i < n; ++i) hx[i] = problem->ranking[i].error;
 }
 
 i32 Dw_Refine(u32 count, const PointMatch* pairs, PairGeometry* geometry) {
   const int trusted = SaturateCast<int>(kTrustedShare * count + 0.5);
   RefineProblem problem({pairs, count}, *geometry);
-  const auto cost = [&](const f64* p, f64* hx) { Dw_RefineCost(p, hx, trusted, &problem); };
+  const auto cost = [&](const f64* p, f64* hx) {
+    Dw_RefineCost(p, hx, kRefineParams, trusted, &problem);
+  };
   Parameters p{};
   const int iterations =
-      MinimiseInBox(std::cref(cost), p, trusted, Scaled(kLargestChange, -1), kLargestChange);
+      MinimiseInBox(cost, p, trusted, Scaled(kLargestChange, -1), kLargestChange);
   if (RefineParamSink != nullptr) Store(RefineParamSink, p);
-  *geometry = Corrected(*geometry, p.data());
+  MoveCamera1(*geometry, p.data());
+  DeriveRectification(*geometry);
+  geometry->fundamental = FundamentalOf(*geometry, problem.rays2);
   return iterations;
 }
 

@@ -35,12 +35,15 @@ struct RefineProblem {
 
   std::span<const PointMatch> pairs;
   PairGeometry geometry;
+  Mat3 rays2;               ///< camera 2's pixel to its direction in the rectified view
+  std::vector<f64> errors;  ///< in the order of `pairs`
   /// In the order of the previous evaluation, which the next one hardly changes.
   std::vector<RankedPair> ranking;
 };
 
-/// Writes to `hx`, in ascending order, the `n` smallest Sampson errors under the parameters `p`.
-void Dw_RefineCost(const f64* p, f64* hx, int n, RefineProblem* problem);
+/// Writes to `hx`, in ascending order, the `n` smallest Sampson errors under the `m` =
+/// `kRefineParams` parameters `p`. Allocates nothing.
+void Dw_RefineCost(const f64* p, f64* hx, int m, int n, RefineProblem* problem);
 
 /// Minimises the squares of the smaller 80 percent of the pairs' errors; the pairs are in
 /// undistorted camera pixels. Camera 1 turns by at most 3 degrees about x and y and 1.5 about z;

@@ -79,23 +79,17 @@ u32 Dw_Estimate(DeformResult* result, const ImagePair& images, const StereoCamer
   std::vector<PointMatch> pairs = MatchImages(images);
   if (pairs.size() < kFundamentalSample) return 0;
   KeepInliers(pairs, images);
-  const auto count = static_cast<i32>(pairs.size());
 
-  const DeformGrade found = Dw_Rectification_Evaluate(count, pairs.data(), images.w, images.h);
-  result->status = found.status;
-  result->levelsA = found.levels;
-  if (always != 1 && found.status == 0 && !HasManyNegativeDisparities(pairs)) return 0;
+  const DeformGrade found = GradeAsFound(result, pairs, images);
+  if (always != 1 && found.verdict.status == 0 && !HasManyNegativeDisparities(pairs)) return 0;
 
-  Dw_Pairs_Transform(cameras.h1.data(), cameras.h2.data(), count, pairs.data());
+  Dw_Pairs_Transform(cameras.h1.data(), cameras.h2.data(), pairs.size(), pairs.data());
   PairGeometry geometry = StartingGeometry(cameras);
-  if (Dw_Refine(count, pairs.data(), &geometry) < 0) return 0;
+  if (Dw_Refine(pairs.size(), pairs.data(), &geometry) < 0) return 0;
   Dw_AlignXTranslation(geometry.rect1.data(), InverseOrZero(cameras.h1).data());
   PlaceHorizontally(geometry, pairs, images, *record, zone, lensPosition);
   if (!DeliverCorrection(geometry, outH1, outH2, angles1)) return 0;
-
-  const DeformGrade left = Dw_Correction_Evaluate(pairs.data(), count, images.w, images.h,
-                                                  geometry.rect1.data(), geometry.rect2.data());
-  result->levelsB = left.levels;
+  GradeAsCorrected(result, found, pairs, images, geometry);
   return 1;
 }
 
@@ -108,6 +102,26 @@ void KeepInliers(std::vector<PointMatch>& pairs, const ImagePair& images) {
   auto count = static_cast<u32>(pairs.size());
   Feat_RansacPairs(&count, pairs.data(), images.w, images.h);
   pairs.resize(count);
+}
+
+DeformGrade GradeAsFound(DeformResult* result, const std::vector<PointMatch>& pairs,
+                         const ImagePair& images) {
+  DeformGrade grade;
+  Dw_Rectification_Evaluate(&grade.verdict, &grade.scores, &grade.dyScores,
+                            static_cast<i32>(pairs.size()), pairs.data(), images.w, images.h);
+  result->status = grade.verdict.status;
+  result->levelsA = grade.verdict.levels;
+  return grade;
+}
+
+DeformGrade GradeAsCorrected(DeformResult* result, DeformGrade grade,
+                             const std::vector<PointMatch>& pairs, const ImagePair& images,
+                             const PairGeometry& geometry) {
+  Dw_Correction_Evaluate(pairs.data(), static_cast<i32>(pairs.size()), images.w, images.h,
+                         &grade.verdict, &grade.scores, &grade.dyScores, geometry.rect1.data(),
+                         geometry.rect2.data());
+  result->levelsB = grade.verdict.levels;
+  return grade;
 }
 
 PairGeometry StartingGeometry(const StereoCameras& cameras) {

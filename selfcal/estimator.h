@@ -29,6 +29,16 @@ VcmCode ToVcmCode(f64 lensPosition);
 /// Drops the pairs that do not agree with one fundamental matrix.
 void KeepInliers(std::vector<PointMatch>& pairs, const ImagePair& images);
 
+/// Grades the pairs of the rectified images, and enters the status and `levelsA` in `result`.
+DeformGrade GradeAsFound(DeformResult* result, const std::vector<PointMatch>& pairs,
+                         const ImagePair& images);
+
+/// Updates `grade` to what the new rectification leaves, and enters `levelsB` in `result`. The
+/// pairs are in undistorted camera pixels.
+DeformGrade GradeAsCorrected(DeformResult* result, DeformGrade grade,
+                             const std::vector<PointMatch>& pairs, const ImagePair& images,
+                             const PairGeometry& geometry);
+
 /// The geometry that a refinement starts from.
 PairGeometry StartingGeometry(const StereoCameras& cameras);
 

@@ -12,10 +12,6 @@ constexpr int kEntries = 9;
 constexpr f64 kInlierError = 1.0;
 constexpr u8 kInlier = 255;
 
-PointMatch Centred(const PointMatch& pair, f64 cx, f64 cy) {
-  return {pair.x1 - cx, pair.y1 - cy, pair.x2 - cx, pair.y2 - cy};
-}
-
 /// The pairs under one search, and each thread's room to score them.
 class PairScorer {
  public:
@@ -83,7 +79,7 @@ void Feat_FundamentalFit9(const PointMatch* sample, f64* f, f64 cx, f64 cy) {
   using Square9 = std::array<f64, kEntries * kEntries>;
   Square9 equations;
   for (int k = 0; k < kFundamentalSample; ++k) {
-    const auto [x1, y1, x2, y2] = Centred(sample[k], cx, cy);
+    const auto [x1, y1, x2, y2] = sample[k].Centred(cx, cy);
     Store(&equations[k * kEntries], Mat3{x2 * x1, x2 * y1, x2, y2 * x1, y2 * y1, y2, x1, y1, 1});
   }
   Square9 transposed;
@@ -100,10 +96,7 @@ void Feat_FundamentalFit9(const PointMatch* sample, f64* f, f64 cx, f64 cy) {
 
 void Feat_SampsonScore(const f64* f, const PointMatch* list, u8* mask, u16 count, u16* inliers,
                        f64* median, f64* errors, f64 cx, f64 cy) {
-  const Mat3 matrix = Load<Mat3>(f);
-  for (int i = 0; i < count; ++i) {
-    errors[i] = Orderable(SampsonError(matrix.data(), Centred(list[i], cx, cy)));
-  }
+  SampsonErrors(errors, Load<Mat3>(f), {list, count}, cx, cy);
   for (int i = 0; i < count; ++i) mask[i] = errors[i] < kInlierError ? kInlier : 0;
   *inliers = static_cast<u16>(std::count(mask, mask + count, kInlier));
   *median = MedianError({errors, count});

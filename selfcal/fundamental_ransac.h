@@ -20,8 +20,9 @@ u32 Feat_FundamentalRansac(const PointMatch* list, PointMatch* out, u16 count, u
 /// points are taken relative to (cx, cy). It is zero, which fits no pair, when the fit fails.
 void Feat_FundamentalFit9(const PointMatch* sample, f64* f, f64 cx, f64 cy);
 
-/// Sets `mask` to 255 for the pairs whose `SampsonError` about (cx, cy) is below 1 and to 0 for the
-/// others, counts the former and finds the median error. `errors` is scratch for `count` values.
+/// Sets `mask` to 255 for the pairs whose `SampsonErrors` about (cx, cy) are below 1 and to 0 for
+/// the others, counts the former and finds the median error. `errors` is scratch for `count`
+/// values.
 void Feat_SampsonScore(const f64* f, const PointMatch* list, u8* mask, u16 count, u16* inliers,
                        f64* median, f64* errors, f64 cx, f64 cy);
 

@@ -106,8 +106,11 @@ void Dw_ResidualStats(f64* measures, const f64* dy, const f64* xy1, i32 n, f64 w
   measures[kTopBottom] = deviatingTiers[0].Value() - deviatingTiers[1].Value();
 }
 
-DeformGrade Dw_Rectification_Evaluate(i32 n, const PointMatch* pairs, u16 w, u16 h) {
-  if (n < (std::max(w, h) <= kSmallImageSide ? kMinPairsSmallImage : kMinPairs)) return {};
+u32 Dw_Rectification_Evaluate(DeformVerdict* result, DeformScores* scores, DyScores* dyScores,
+                              i32 n, const PointMatch* pairs, u16 w, u16 h) {
+  *result = {};
+  *scores = {};
+  if (n < (std::max(w, h) <= kSmallImageSide ? kMinPairsSmallImage : kMinPairs)) return 0;
   std::vector<f64> dy(n);
   std::vector<f64> xy1(2 * dy.size());
   for (int i = 0; i < n; ++i) {
@@ -118,18 +121,19 @@ DeformGrade Dw_Rectification_Evaluate(i32 n, const PointMatch* pairs, u16 w, u16
   std::array<f64, kDeformMeasures> measures;
   Dw_ResidualStats(measures.data(), dy.data(), xy1.data(), n, w, h);
 
-  DeformGrade grade = {.dyScores = ScoreRowErrors(dy), .graded = true};
+  *dyScores = ScoreRowErrors(dy);
   for (int k = 0; k < kDeformMeasures; ++k) {
     const f64 score = std::fma(-kScales[k].pointsPerPixel, std::abs(measures[k]), kBestScore);
-    grade.levels[k] = measures[k] > 0 ? LevelOf(k, score) : -LevelOf(k, score);
-    grade.scores[k] = Clamped(score);
-    if (grade.scores[k] < FlaggingScore(k)) grade.status = 1;
+    result->levels[k] = measures[k] > 0 ? LevelOf(k, score) : -LevelOf(k, score);
+    (*scores)[k] = Clamped(score);
+    if (Clamped(score) < FlaggingScore(k)) result->status = 1;
   }
-  return grade;
+  return result->status;
 }
 
-DeformGrade Dw_Correction_Evaluate(const PointMatch* pairs, i32 n, u16 w, u16 h, const f64* rect1,
-                                   const f64* rect2) {
+u32 Dw_Correction_Evaluate(const PointMatch* pairs, i32 n, u16 w, u16 h, DeformVerdict* result,
+                           DeformScores* scores, DyScores* dyScores, const f64* rect1,
+                           const f64* rect2) {
   std::vector<PointMatch> corrected(pairs, pairs + n);
   Dw_Pairs_Transform(rect1, rect2, n, corrected.data());
 
@@ -141,7 +145,8 @@ DeformGrade Dw_Correction_Evaluate(const PointMatch* pairs, i32 n, u16 w, u16 h,
     const auto better = std::lower_bound(errors.begin(), errors.end(), errorOf(pair));
     return static_cast<f64>(better - errors.begin()) * (1.0 / n) >= kEvaluatedShare;
   });
-  return Dw_Rectification_Evaluate(static_cast<i32>(corrected.size()), corrected.data(), w, h);
+  return Dw_Rectification_Evaluate(result, scores, dyScores, static_cast<i32>(corrected.size()),
+                                   corrected.data(), w, h);
 }
 
 }  // namespace rq

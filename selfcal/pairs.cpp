@@ -45,4 +45,19 @@ void Dw_Pairs_Transform(const f64* a, const f64* b, u32 n, PointMatch* pairs) {
   for (u32 i = 0; i < n; ++i) pairs[i] = Transformed(a, b, pairs[i]);
 }
 
+void SampsonErrors(f64* __restrict errors, const Mat3& f, std::span<const PointMatch> pairs, f64 cx,
+                   f64 cy) {
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const auto [x1, y1, x2, y2] = pairs[i].Centred(cx, cy);
+    const f64 a0 = f[0] * x1 + f[1] * y1 + f[2];
+    const f64 a1 = f[3] * x1 + f[4] * y1 + f[5];
+    const f64 a2 = f[6] * x1 + f[7] * y1 + f[8];
+    const f64 b0 = f[0] * x2 + f[3] * y2 + f[6];
+    const f64 b1 = f[1] * x2 + f[4] * y2 + f[7];
+    const f64 residual = a2 + (a0 * x2 + a1 * y2);
+    errors[i] =
+        Orderable(Square(residual) / ((Square(a1) + Square(b1)) + (Square(a0) + Square(b0))));
+  }
+}
+
 }  // namespace rq

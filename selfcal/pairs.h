@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "base/arithmetic.h"
@@ -19,6 +20,7 @@ struct PointMatch {
 
   f64 Disparity() const { return x1 - x2; }
   f64 RowError() const { return y1 - y2; }
+  PointMatch Centred(f64 cx, f64 cy) const { return {x1 - cx, y1 - cy, x2 - cx, y2 - cy}; }
   bool operator==(const PointMatch&) const = default;
 };
 
@@ -60,16 +62,9 @@ inline f64 Orderable(f64 error) {
   return std::isnan(error) ? std::numeric_limits<f64>::infinity() : error;
 }
 
-/// The squared first-order distance of `pair` from the constraint p2^T F p1 = 0, in pixels squared
-/// (Sampson 1982).
-inline f64 SampsonError(const f64* f, const PointMatch& pair) {
-  const f64 a0 = f[0] * pair.x1 + f[1] * pair.y1 + f[2];
-  const f64 a1 = f[3] * pair.x1 + f[4] * pair.y1 + f[5];
-  const f64 a2 = f[6] * pair.x1 + f[7] * pair.y1 + f[8];
-  const f64 b0 = f[0] * pair.x2 + f[3] * pair.y2 + f[6];
-  const f64 b1 = f[1] * pair.x2 + f[4] * pair.y2 + f[7];
-  const f64 residual = a2 + (a0 * pair.x2 + a1 * pair.y2);
-  return Square(residual) / ((Square(a1) + Square(b1)) + (Square(a0) + Square(b0)));
-}
+/// Writes each pair's squared first-order distance from the constraint p2^T `f` p1 = 0, in pixels
+/// squared (Sampson 1982) and `Orderable`. The points are taken relative to (cx, cy).
+void SampsonErrors(f64* errors, const Mat3& f, std::span<const PointMatch> pairs, f64 cx = 0,
+                   f64 cy = 0);
 
 }  // namespace rq

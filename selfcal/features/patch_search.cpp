@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <compare>
 #include <limits>
 
 #include "base/arithmetic.h"
@@ -138,13 +139,13 @@ WindowSums::WindowSums(ConstPlane8 area, int side) {
 
 /// What gives each window of an area, in raster order, the pattern's mean and contrast.
 struct Adjustments {
-  Adjustments(ConstPlane8 area, const Pattern& pattern);
+  Adjustments(ConstPlane8 area, const Pattern& pattern, bool topmost);
 
   PerPixel<i16> means;  ///< shifted like the search pixels
   PerPixel<u16> gains;
 };
 
-Adjustments::Adjustments(ConstPlane8 area, const Pattern& pattern) {
+Adjustments::Adjustments(ConstPlane8 area, const Pattern& pattern, bool topmost) {
   const WindowSums windows(area, pattern.side);
   const WindowStatistics statistics(pattern.pixels);
   const f32 inverseScale = 1 / statistics.Scale();
@@ -153,9 +154,11 @@ Adjustments::Adjustments(ConstPlane8 area, const Pattern& pattern) {
     means[i] = static_cast<i16>(statistics.Mean(windows.sums[i]) << kPixelShift);
     variances[i] = statistics.ScaledVariance(windows.sums[i], windows.squares[i]) * inverseScale;
   }
-  // The first window's variance is rounded like the template's.
-  variances[0] =
-      statistics.ScaledVariance(windows.sums[0], windows.squares[0]) / statistics.Scale();
+  // The very first window's variance is rounded like the template's.
+  if (topmost) {
+    variances[0] =
+        statistics.ScaledVariance(windows.sums[0], windows.squares[0]) / statistics.Scale();
+  }
 
   ForEachVector<f32>(windows.count, [&](auto d, int i) {
     const hn::Rebind<u16, decltype(d)> narrow;
@@ -205,45 +208,55 @@ HWY_INLINE i32 WindowCost(const Pattern& pattern, const i16* window, i16 mean, u
   return cost;
 }
 
-/// The top-left pixel of the cheapest window. The search starts at `expected`, whose cost is likely
-/// to be low enough to end most others early.
-FeaturePoint32 CheapestWindow(ConstPlane8 area, const Pattern& pattern, FeaturePoint32 expected) {
-  const Adjustments adjustments(area, pattern);
+/// A window, by its index in raster order, and its cost. Of two, the lesser wins.
+struct Candidate {
+  i32 cost = std::numeric_limits<i32>::max();
+  int index = 0;
+
+  auto operator<=>(const Candidate&) const = default;
+};
+
+/// The best of `best` and the windows that fit into the `kMaxSearchSide` rows of `area` from `top`
+/// on. The search starts at `expected`, whose cost is likely to end most others early.
+Candidate SearchBand(Candidate best, ConstPlane8 area, int top, const Pattern& pattern,
+                     FeaturePoint32 expected) {
+  const ConstPlane8 band =
+      area.Window(0, top, area.width, std::min(area.height - top, kMaxSearchSide));
+  const Adjustments adjustments(band, pattern, top == 0);
   const int side = pattern.side;
-  const int columns = area.width - side + 1;
-  const int rows = area.height - side + 1;
-  i32 bestCost = std::numeric_limits<i32>::max();
-  int best = 0;
+  const int columns = band.width - side + 1;
+  const int rows = band.height - side + 1;
+  const int firstRow = std::clamp(expected.y - top, 0, rows - 1);
 
   // With a column of windows packed row after row, each of them is one run of memory.
   alignas(HWY_MAX_BYTES) PerPixel<i16> strip;
   for (int c = 0, x = expected.x; c < columns; ++c, x = x + 1 < columns ? x + 1 : 0) {
-    Widen<kPixelShift>(strip.data(), area.Window(x, 0, side, area.height));
-    for (int r = 0, y = expected.y; r < rows; ++r, y = y + 1 < rows ? y + 1 : 0) {
+    Widen<kPixelShift>(strip.data(), band.Window(x, 0, side, band.height));
+    for (int r = 0, y = firstRow; r < rows; ++r, y = y + 1 < rows ? y + 1 : 0) {
       const int index = y * columns + x;
       const i32 cost = WindowCost(pattern, &strip[y * side], adjustments.means[index],
-                                  adjustments.gains[index], bestCost);
-      if (cost < bestCost || (cost == bestCost && index < best)) {
-        bestCost = cost;
-        best = index;
-      }
+                                  adjustments.gains[index], best.cost);
+      if (cost <= best.cost) best = std::min(best, Candidate{cost, top * columns + index});
     }
   }
-  return {best % columns, best / columns};
+  return best;
 }
 
 }  // namespace
 
 void Feat_PatchSearch(const u8* searchArea, const u8* templatePatch, u16 templateStride,
-                      u16 searchStride, u16 win, u16 xMinus, u16 /*xPlus*/, u16 yMinus, u16 yPlus,
+                      u16 searchStride, u16 win, u16 xMinus, u16 xPlus, u16 yMinus, u16 yPlus,
                       u16 searchWidth, FeaturePoint16* displacement) {
-  FeaturePoint32 best;
+  Candidate best;
   if (win > 0) {
     const ConstPlane8 area = {searchArea, searchWidth, yMinus + yPlus + win, searchStride};
     const Pattern pattern({templatePatch, win, win, templateStride});
-    best = CheapestWindow(area, pattern, {xMinus, yMinus});
+    for (int top = 0; top + win <= area.height; top += kMaxSearchSide - win + 1) {
+      best = SearchBand(best, area, top, pattern, {xMinus, yMinus});
+    }
   }
-  *displacement = Point16(best.x - xMinus, best.y - yMinus);
+  const int columns = xMinus + xPlus + 1;
+  *displacement = Point16(best.index % columns - xMinus, best.index / columns - yMinus);
 }
 
 }  // namespace rq

@@ -6,7 +6,7 @@
 
 namespace rq {
 
-/// The largest width and height of a search area.
+/// The largest width of a search area, and the most rows of it that are searched at a time.
 inline constexpr int kMaxSearchSide = 64;
 
 /// Compares the `win` x `win` template with every window of the search area, which is

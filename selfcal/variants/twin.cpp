@@ -13,7 +13,7 @@
 namespace rq {
 namespace {
 
-constexpr int kMinInliers = 100;
+constexpr size_t kMinInliers = 100;
 constexpr f64 kBandTop = 208;
 constexpr f64 kBandBottom = 752;
 constexpr f64 kNoNeighbourDistance = 10000;
@@ -22,7 +22,8 @@ constexpr f64 kMillimetresPerCentimetre = 10;
 /// The twin's limits do not follow the image's width.
 constexpr SurveyLimits kSurveyLimits = {.reach = 256, .band = 5};
 
-constexpr DeformGrade kNoGrade = {.scores = {kNotGiven, kNotGiven, kNotGiven, kNotGiven},
+constexpr DeformGrade kNoGrade = {.verdict = {},
+                                  .scores = {kNotGiven, kNotGiven, kNotGiven, kNotGiven},
                                   .dyScores = {kNotGiven, kNotGiven, kNotGiven}};
 
 /// Where the twin writes its matrices.
@@ -123,17 +124,15 @@ u32 Dw_EstimateTwin(DeformResult* result, f64* spread, const ImagePair& images,
   }
   if (pairs.size() < kFundamentalSample) return kDwErrFewPairs;
   KeepInliers(pairs, images);
-  const auto count = static_cast<i32>(pairs.size());
-  if (count > 0) *spread = SpreadScore(pairs, images);
-  if (count < kMinInliers) {
+  if (!pairs.empty()) *spread = SpreadScore(pairs, images);
+  if (pairs.size() < kMinInliers) {
     PublishScores(kNoGrade, kNoGrade);
     return kDwErrFewPairs;
   }
 
-  const DeformGrade found = Dw_Rectification_Evaluate(count, pairs.data(), images.w, images.h);
-  result->status = found.status;
-  result->levelsA = found.levels;
-  const bool correct = mode == kTwinAlwaysCorrect || (mode != kTwinGradeOnly && found.status == 1);
+  const DeformGrade found = GradeAsFound(result, pairs, images);
+  const bool correct =
+      mode == kTwinAlwaysCorrect || (mode != kTwinGradeOnly && result->status == 1);
   PublishScores(found, correct ? found : kNoGrade);
   if (!correct) return kDwOk;
 
@@ -141,12 +140,9 @@ u32 Dw_EstimateTwin(DeformResult* result, f64* spread, const ImagePair& images,
   const u32 code = Correct(geometry, pairs, images, cameras, out, angles1);
   if (code != kDwOk) return code;
 
-  DeformGrade left = Dw_Correction_Evaluate(pairs.data(), count, images.w, images.h,
-                                            geometry.rect1.data(), geometry.rect2.data());
-  if (!left.graded) left.dyScores = found.dyScores;
-  result->levelsB = left.levels;
+  const DeformGrade left = GradeAsCorrected(result, found, pairs, images, geometry);
   PublishScores(found, left);
-  return left.status == 1 ? kDwTwinFlagged : kDwTwinClear;
+  return left.verdict.status == 1 ? kDwTwinFlagged : kDwTwinClear;
 }
 
 }  // namespace

@@ -35,7 +35,10 @@ void Dw_MatVec3(f64* out, const f64* m, const f64* v) {
 }
 
 f64 Feat_SampsonError(const f64* f, f64 x1, f64 y1, f64 x2, f64 y2) {
-  return SampsonError(f, {x1, y1, x2, y2});
+  const PointMatch pair = {x1, y1, x2, y2};
+  f64 error = 0;
+  SampsonErrors(&error, Load<Mat3>(f), {&pair, 1});
+  return error;
 }
 
 void Feat_ZeroPad8u(const u8* source, u16 width, u16 height, i32 pad, u8* destination) {

@@ -28,7 +28,7 @@ u32 Dw_TimeMs_Get();
 /// `out` = `m` (3x3) times `v`.
 void Dw_MatVec3(f64* out, const f64* m, const f64* v);
 
-/// The `SampsonError` of one pair under `f` (3x3).
+/// `SampsonErrors` for one pair under `f` (3x3).
 f64 Feat_SampsonError(const f64* f, f64 x1, f64 y1, f64 x2, f64 y2);
 
 /// Writes `source` with a black border of `pad` pixels all round. Both have packed rows.

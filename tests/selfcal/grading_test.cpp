@@ -10,7 +10,9 @@ namespace rq {
 namespace {
 
 using testing::DoubleEq;
+using testing::Each;
 using testing::ElementsAre;
+using testing::FieldsAre;
 using Pairs = std::vector<PointMatch>;
 
 /// The row errors of the top left, top right, bottom left and bottom right.
@@ -28,7 +30,11 @@ Pairs QuadrantPairs(const QuadrantErrors& dy, int count = 20) {
 }
 
 DeformGrade Grade(const Pairs& pairs, u16 width = 320) {
-  return Dw_Rectification_Evaluate(pairs.size(), pairs.data(), width, 240);
+  DeformGrade grade = {.verdict = {7, {7, 7, 7, 7}}, .scores = {7, 7, 7, 7}, .dyScores = {7, 7, 7}};
+  const u32 status = Dw_Rectification_Evaluate(&grade.verdict, &grade.scores, &grade.dyScores,
+                                               pairs.size(), pairs.data(), width, 240);
+  EXPECT_EQ(status, static_cast<u32>(grade.verdict.status));
+  return grade;
 }
 
 TEST(Grading, MeasuresAnUnevenSet) {
@@ -39,7 +45,7 @@ TEST(Grading, MeasuresAnUnevenSet) {
   Dw_ResidualStats(measures.data(), dy, xy, 5, 10, 10);
   EXPECT_THAT(measures, ElementsAre(3, DoubleEq(1), -5, 1));
   Dw_ResidualStats(measures.data(), dy, xy, 0, 10, 10);
-  EXPECT_THAT(measures, testing::Each(0));
+  EXPECT_THAT(measures, Each(0));
 }
 
 TEST(Grading, GivesEachPatternItsOwnLevel) {
@@ -60,7 +66,7 @@ TEST(Grading, GivesEachPatternItsOwnLevel) {
         DeformLevels expected{};
         expected[c.measure] = c.levels[step + above];
         const f64 size = c.steps[step] + (above != 0 ? 0.001 : -0.001);
-        EXPECT_EQ(Grade(QuadrantPairs(Scaled(c.unit, size))).levels, expected) << size;
+        EXPECT_EQ(Grade(QuadrantPairs(Scaled(c.unit, size))).verdict.levels, expected) << size;
       }
     }
   }
@@ -71,9 +77,9 @@ TEST(Grading, ScoresAndNeedsEnoughPairs) {
   const DeformGrade grade = Grade(QuadrantPairs(dy));
   EXPECT_THAT(grade.scores, ElementsAre(6.25, 10, 0, 10));
   EXPECT_THAT(grade.dyScores, ElementsAre(7, 5.5, 4));
-  EXPECT_EQ(Grade(QuadrantPairs(dy, 19)).status, 0);
-  EXPECT_EQ(Grade(QuadrantPairs(dy, 99), 321).status, 0);
-  EXPECT_EQ(Grade(QuadrantPairs(dy, 100), 321).status, 1);
+  EXPECT_THAT(Grade(QuadrantPairs(dy, 19)), FieldsAre(FieldsAre(0, Each(0)), Each(0), Each(7)));
+  EXPECT_EQ(Grade(QuadrantPairs(dy, 99), 321).verdict.status, 0);
+  EXPECT_EQ(Grade(QuadrantPairs(dy, 100), 321).verdict.status, 1);
 }
 
 TEST(Grading, FlagsAtTheHostsSensitivity) {
@@ -81,19 +87,20 @@ TEST(Grading, FlagsAtTheHostsSensitivity) {
   const Pairs scoring875 = QuadrantPairs({0.25, -0.25, 0.25, -0.25});
   EXPECT_EQ(rqDW_SetDeformTh(1, 1, 5, 0), kDwErrBadLevel);
   EXPECT_EQ(rqDW_SetDeformTh(1, 6, 5, 1), kDwErrBadLevel);
-  EXPECT_EQ(Grade(scoring75).status, 1);
-  EXPECT_EQ(Grade(scoring875).status, 0);
+  EXPECT_EQ(Grade(scoring75).verdict.status, 1);
+  EXPECT_EQ(Grade(scoring875).verdict.status, 0);
   EXPECT_EQ(rqDW_SetDeformTh(1, 5, 4, 5), kDwOk);
-  EXPECT_EQ(Grade(scoring75).status, 0);
-  EXPECT_EQ(Grade(scoring875).status, 1);
+  EXPECT_EQ(Grade(scoring75).verdict.status, 0);
+  EXPECT_EQ(Grade(scoring875).verdict.status, 1);
   rqDW_SetDeformTh(4, 4, 3, 4);
 }
 
 TEST(Grading, EvaluatesTheBetterPartOfACorrection) {
   const Mat3 lower = {2, 0, 0, 0, 2, 6, 0, 0, 2};
   const auto largestKept = [&](const Pairs& pairs) {
-    const DeformGrade grade = Dw_Correction_Evaluate(pairs.data(), pairs.size(), 320, 240,
-                                                     kIdentity3.data(), lower.data());
+    DeformGrade grade;
+    Dw_Correction_Evaluate(pairs.data(), pairs.size(), 320, 240, &grade.verdict, &grade.scores,
+                           &grade.dyScores, kIdentity3.data(), lower.data());
     return kBestScore - grade.dyScores[2];
   };
   Pairs pairs = QuadrantPairs({3, 3, 3, 3}, 40);
@@ -120,7 +127,7 @@ TEST(Monitor, KeepsTheLevelsOfTheLastFlaggedCorrection) {
   EXPECT_EQ(rqDW_DeformInfo_Fetch(&a[0], nullptr, &a[2], &a[3], &info.classA, &b[0], &b[1], nullptr,
                                   &b[3], &info.classB),
             kDwOk);
-  const auto expected = testing::FieldsAre(3, ElementsAre(1, 0, 0, 0), 2, ElementsAre(0, 0, 0, -2));
+  const auto expected = FieldsAre(3, ElementsAre(1, 0, 0, 0), 2, ElementsAre(0, 0, 0, -2));
   EXPECT_THAT(info, expected);
   info = {};
   Dw_DeformInfo_Get(&info);

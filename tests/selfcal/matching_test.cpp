@@ -69,7 +69,8 @@ TEST(PatchSearch, FollowsTheDefinition) {
   } contrasts[] = {{0, 255, 0, 255}, {0, 255, 7, 10},  {250, 251, 0, 255},
                    {0, 1, 0, 1},     {90, 90, 0, 255}, {0, 255, 200, 200}};
   u32 seed = 0;
-  for (const Range& r : {kLevels[0], kLevels[1], kLevels[2], {11, 0, 3, 5, 1}, {3, 2, 2, 2, 2}}) {
+  for (const Range& r :
+       {kLevels[0], kLevels[1], kLevels[2], {11, 0, 3, 5, 1}, {3, 2, 2, 2, 2}, {8, 1, 0, 70, 60}}) {
     for (int repeat = 0; repeat < 4; ++repeat) {
       for (const auto& c : contrasts) {
         const GreyImage area = test::Noise(r.xMinus + r.xPlus + r.win, r.yMinus + r.yPlus + r.win,

@@ -76,7 +76,23 @@ TEST(Refinement, RecoversADriftDespiteOutliers) {
   for (const PointMatch& pair : truth) {
     ASSERT_NEAR(Transformed(geometry.rect1.data(), geometry.rect2.data(), pair).RowError(), 0,
                 0.01);
-    ASSERT_LT(SampsonError(geometry.fundamental.data(), pair), 1e-4);
+  }
+  std::vector<f64> errors(truth.size());
+  SampsonErrors(errors.data(), geometry.fundamental, truth);
+  EXPECT_THAT(errors, testing::Each(testing::Lt(1e-4)));
+}
+
+TEST(Refinement, RanksTheErrorsAfterStepsOfAnySize) {
+  const Pairs pairs = DriftedPairs(200, {0.1, 0, 0.5});
+  RefineProblem problem(pairs, kCalibrated);
+  for (const f64 turn : {0.0, 1e-3, 1.0, 0.99}) {
+    const f64 p[kRefineParams] = {0, 0, turn};
+    std::vector<f64> smallest(160);
+    Dw_RefineCost(p, smallest.data(), kRefineParams, 160, &problem);
+    std::vector<f64> expected = problem.errors;
+    std::sort(expected.begin(), expected.end());
+    expected.resize(160);
+    EXPECT_EQ(smallest, expected) << turn;
   }
 }
 
