@@ -220,32 +220,35 @@ RQKRM2_API uint32_t rqKRM2_DistanceMeasurement(double* out, const uint16_t* map,
 
 /* ---- Deformation monitor -------------------------------------------------------------------- */
 
-/* Every run checks whether the rows of the two cameras still align, and corrects the frame when
- * they do not, or when it shows negative disparities; that may shift the zero of its disparities.
- * Four measures grade the rows' error: 0 its size, 1 its cross term over the quadrants, 2 its
- * difference between left and right, 3 that between top and bottom. Settings and results belong
- * between runs, and outlive a close. */
+/* Every run checks whether the rows of the two cameras still align. It corrects the frame when a
+ * measure is flagged, or when more than 1 percent of the matched points have a negative disparity;
+ * that may shift the zero of its disparities. Four measures grade the rows' error: 0 its size, 1
+ * its cross term over the quadrants, 2 its difference between left and right, 3 that between top
+ * and bottom. A frame with too little texture to grade reads as aligned. Settings and results
+ * belong between runs, and outlive a close. */
 
-/** Names the zone in focus, in pixels of the main image. When the lens is focused near, a
- *  correction uses it to place the zero of disparity. A run replaces `lensPosition` with its own.
- */
+/** Names the zone in focus, in pixels of the rectified main image. When the lens is focused on 700
+ *  mm or less, a correction uses it to place the zero of disparity. A run replaces `lensPosition`
+ *  with its own. */
 RQKRM2_API void rqDW_SetFocusZoneAndVCM(uint16_t zoneX, uint16_t zoneY, uint16_t zoneW,
                                         uint16_t zoneH, uint8_t zoneValid, double lensPosition);
 
-/** The sensitivity to each measure, from 1 (least) to 5 (most); at first 4, 4, 3, 4. */
+/** How readily each measure is flagged, from 1 (least) to 5 (most); at first 4, 4, 3, 4. The levels
+ *  that are reported do not depend on it. After kDwErrBadLevel all four are as they were. */
 RQKRM2_API uint32_t rqDW_SetDeformTh(int32_t level0, int32_t level1, int32_t level2,
                                      int32_t level3);
 
-/** The level of each measure, from -3 to 3 and 0 for no deformation: `a` as the last run found it,
- *  `b` as the correction left it in the last frame that was found deformed. A class sums up four
- *  levels, whatever their signs: 0 none; 3 only a level of 1 in measure 0; 2 only a level of 2 or 3
- *  in measure 3; 1 anything else. NULL is skipped. */
+/** The level of each measure, 0 for no deformation: `a` as the last run found it, `b` as the last
+ *  flagged run left it (0 if it found no correction). Measures 2 and 3 run from -3 to 3, the others
+ *  from 0 to 3; measure 0 alone grows in the order 0, 1, 3, 2. A class sums up four levels: 0 none;
+ *  3 only a level of 1 in measure 0; 2 only a level of 2 or 3, of either sign, in measure 3; 1
+ *  anything else. NULL is skipped. */
 RQKRM2_API uint32_t rqDW_DeformInfo_Fetch(int32_t* a0, int32_t* a1, int32_t* a2, int32_t* a3,
                                           uint32_t* classA, int32_t* b0, int32_t* b1, int32_t* b2,
                                           int32_t* b3, uint32_t* classB);
 
-/** By how many degrees the last run turned the second camera about x, y and z; 0 when it corrected
- *  nothing. NULL is skipped. */
+/** By how many degrees the last run's correction changed the rotation that leads from the second
+ *  camera to the main one, about x, y and z; 0 when it corrected nothing. NULL is skipped. */
 RQKRM2_API void rqDW_AngleDiff_Fetch(double* dx, double* dy, double* dz);
 
 #ifdef __cplusplus

@@ -83,7 +83,7 @@ TEST_F(Faults, OfMemoryInARunWithFaceAndConfidence) {
 
 TEST_F(Faults, OfMemoryInAnOnlineCorrection) {
   // A size that gives no map ends the run after the correction, which keeps the test short.
-  Frame drifted({.size = {400, 300}, .drift = {0.6, 0, 1}});
+  Frame drifted({.size = {240, 180}, .drift = {0.6, 0, 1}});
   ASSERT_EQ(drifted.Open(), 0u);
   const auto run = [&] {
     const u32 code = drifted.Run();
@@ -93,7 +93,7 @@ TEST_F(Faults, OfMemoryInAnOnlineCorrection) {
   const i64 before = TotalAllocations();
   ASSERT_EQ(run(), 0u);
   // Each iteration of the least-squares solver allocates like its first ones.
-  const Repeats laterIterations = {.first = 250, .end = TotalAllocations() - before - 50};
+  const Repeats laterIterations = {.first = 150, .end = TotalAllocations() - before - 40};
   FailEachAllocation(
       run, [] {}, laterIterations);
   f64 aboutZ = 0;
