@@ -21,6 +21,12 @@ void ExpectTrueDisparity(const Frame& frame) {
   EXPECT_LE(std::abs(MedianOffset(frame.map, truth)), kOnePixel / 2);
 }
 
+/// An online correction may move the zero of disparity.
+void ExpectTrueButForAnOffset(const Frame& frame) {
+  const std::vector<u16> truth = frame.pair.DisparityCodes();
+  EXPECT_LT(BadShare(frame.map, truth, 2 * kOnePixel, MedianOffset(frame.map, truth)), 8);
+}
+
 void ExpectTrueDisparityOf(const Shot& shot, const SyntheticModule& module,
                            const Scene& scene = CardScene()) {
   SCOPED_TRACE(testing::Message() << shot.size.width << " x " << shot.size.height);
@@ -152,8 +158,21 @@ TEST_F(Depth, DriftIsReportedAndCorrectedTheSameOnAnyTeam) {
   rqDW_AngleDiff_Fetch(nullptr, nullptr, &aboutZ);
   EXPECT_NEAR(std::abs(aboutZ), 0.7, 0.05);
   EXPECT_NE(FoundLevels()[0], 0);
-  const std::vector<u16> truth = frame.pair.DisparityCodes();
-  EXPECT_LT(BadShare(frame.map, truth, 2 * kOnePixel, MedianOffset(frame.map, truth)), 8);
+  ExpectTrueButForAnOffset(frame);
+}
+
+TEST_F(Depth, DriftIsCorrectedWith464ByteRecordsAndThroughACropWindow) {
+  const auto expectCorrected = [](Shot shot, CalibrationForm form) {
+    const ScopedEngineReset reset;
+    shot.drift = {0.5, 0, 0.7};
+    Frame frame(shot);
+    ASSERT_EQ(frame.Open(form), 0u);
+    ASSERT_EQ(frame.Run(), 0u);
+    ExpectTrueButForAnOffset(frame);
+  };
+  expectCorrected({.size = {640, 480}}, CalibrationForm::kBlob464);
+  expectCorrected({.size = {640, 360}, .crop = CentredCrop(kSensor4To3, {640, 360})},
+                  CalibrationForm::kBlob512);
 }
 
 }  // namespace
