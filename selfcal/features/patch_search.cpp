@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <compare>
 #include <limits>
 
 #include "base/arithmetic.h"
@@ -208,12 +207,10 @@ HWY_INLINE i32 WindowCost(const Pattern& pattern, const i16* window, i16 mean, u
   return cost;
 }
 
-/// A window, by its index in raster order, and its cost. Of two, the lesser wins.
+/// A window, by its index in raster order, and its cost.
 struct Candidate {
   i32 cost = std::numeric_limits<i32>::max();
   int index = 0;
-
-  auto operator<=>(const Candidate&) const = default;
 };
 
 /// The best of `best` and the windows that fit into the `kMaxSearchSide` rows of `area` from `top`
@@ -236,7 +233,8 @@ Candidate SearchBand(Candidate best, ConstPlane8 area, int top, const Pattern& p
       const int index = y * columns + x;
       const i32 cost = WindowCost(pattern, &strip[y * side], adjustments.means[index],
                                   adjustments.gains[index], best.cost);
-      if (cost <= best.cost) best = std::min(best, Candidate{cost, top * columns + index});
+      const Candidate candidate = {cost, top * columns + index};
+      if (cost < best.cost || (cost == best.cost && candidate.index < best.index)) best = candidate;
     }
   }
   return best;
