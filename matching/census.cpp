@@ -4,65 +4,46 @@
 #include "base/simd.h"
 
 namespace rq {
-namespace {
 
-constexpr int kBytesPerWord = 8;
-
-struct Offset {
-  int dx = 0;
-  int dy = 0;
-};
-
-/// The neighbour that a field describes. An unused field gets the centre, which is always similar.
-/// Each byte of the code's two words is a column; the first word goes down to the centre's row.
-Offset NeighbourOf(CensusWindow window, int slice, int place) {
-  const int byte = slice % kBytesPerWord;
-  const bool below = slice >= kBytesPerWord;
-  if (window == CensusWindow::k9x7) {
-    if (!below) return {byte - 4, place - 3};
-    if (place > 0) return {byte - 4, place};
-    return byte < 7 ? Offset{4, byte - 3} : Offset{};  // the ninth column fills the gaps
-  }
-  if (byte >= 5) return {};
-  if (!below) return place >= 1 ? Offset{byte - 2, place - 3} : Offset{};
-  return place >= 2 ? Offset{byte - 2, place - 1} : Offset{};
-}
-
-}  // namespace
-
-std::vector<CensusSlice> CensusSlices(CensusWindow window, ptrdiff_t stride) {
-  std::vector<CensusSlice> slices;
-  for (int byte = 0; byte < kCensusCodeBytes; ++byte) {
-    CensusSlice slice{byte, {}};
-    for (int i = 0; i < kFieldsPerSlice; ++i) {
-      const Offset neighbour = NeighbourOf(window, byte, i);
-      slice.neighbours[i] = neighbour.dy * stride + neighbour.dx;
+std::vector<CensusGroup> CensusGroups(CensusWindow window, ptrdiff_t stride) {
+  std::vector<CensusGroup> groups;
+  int count = 0;
+  for (int dy = -window.radiusY; dy <= window.radiusY; ++dy) {
+    for (int dx = -window.radiusX; dx <= window.radiusX; ++dx) {
+      if (dx == 0 && dy == 0) continue;
+      const int place = count++ % kNeighboursPerGroup;
+      if (place == 0) groups.emplace_back();
+      groups.back()[place] = dy * stride + dx;
     }
-    if (slice.neighbours != CensusSlice{}.neighbours) slices.push_back(slice);
   }
-  return slices;
+  return groups;
 }
 
-void CensusTransformRow(Plane8 codes, const u8* centres, const u8* padded,
-                        std::span<const CensusSlice> slices, int threshold) {
+void CensusTransformRow(CensusRow codes, const u8* centres, const u8* padded,
+                        std::span<const CensusGroup> groups, int threshold) {
   const u8 tolerance = SaturateCast<u8>(threshold);
-  ForEachVector<u8>(codes.width, [=](auto d, int x) {
+  ForEachVector<u8>(codes.bytes.width, [=](auto d, int x) {
+    // A lane that is true counts as -1.
+    const auto append = [d](auto bits, auto isSet) {
+      return hn::Sub(hn::Add(bits, bits), hn::VecFromMask(d, isSet));
+    };
     const auto centre = hn::LoadU(d, centres + x);
     const auto high = hn::SaturatedAdd(centre, hn::Set(d, tolerance));
     const auto low = hn::SaturatedSub(centre, hn::Set(d, tolerance));
-    u8* out = codes.data + x;
-    for (const CensusSlice& slice : slices) {
-      auto code = hn::Zero(d);
-      for (int i = 0; i < kFieldsPerSlice; ++i) {
-        const auto neighbour = hn::LoadU(d, padded + x + slice.neighbours[i]);
-        const auto brighter = hn::Set(d, kCensusBrighter << (kCensusFieldBits * i));
-        const auto darker = hn::Set(d, kCensusDarker << (kCensusFieldBits * i));
-        code = hn::Or3(code, hn::IfThenElseZero(hn::Gt(neighbour, high), brighter),
-                       hn::IfThenElseZero(hn::Lt(neighbour, low), darker));
+    auto setBits = hn::Zero(d);
+    for (int group = 0; group < codes.Groups(); ++group) {
+      auto brighter = hn::Zero(d);
+      auto darker = hn::Zero(d);
+      for (const ptrdiff_t distance : groups[group]) {
+        const auto neighbour = hn::LoadU(d, padded + x + distance);
+        brighter = append(brighter, hn::Gt(neighbour, high));
+        darker = append(darker, hn::Lt(neighbour, low));
       }
-      hn::StoreU(code, d, out);
-      out += codes.stride;
+      hn::StoreU(brighter, d, codes.Brighter(group) + x);
+      hn::StoreU(darker, d, codes.Darker(group) + x);
+      setBits = hn::Add(setBits, hn::PopulationCount(hn::Or(brighter, darker)));
     }
+    hn::StoreU(setBits, d, codes.SetBits() + x);
   });
 }
 

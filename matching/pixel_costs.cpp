@@ -18,17 +18,18 @@ constexpr int kBatch = 4;
 
 CensusWindow ConfiguredWindow(const SmParams& params) {
   const bool large = params.censusWidth == 9 && params.censusHeight == 7;
-  return large ? CensusWindow::k9x7 : CensusWindow::k5x5;
+  return large ? kCensus9x7 : kCensus5x5;
 }
 
-/// One row of an image: its colours, and its codes with the slices of plane 0 first.
+/// One row of an image: its colours, and the codes of its first `channels` planes.
 struct CodedRow {
   ColourPointer colours;
-  ConstPlane8 codes;
-  int lumaSlices;
+  Plane8 codeBytes;
+  int channels;
 
+  CensusRow Codes(int channel) const { return {codeBytes.Channel(channel)}; }
   CodedRow From(int x) const {
-    return {colours + x, codes.Window(x, 0, codes.width - x, codes.height), lumaSlices};
+    return {colours + x, codeBytes.Window(x, 0, codeBytes.width - x, codeBytes.height), channels};
   }
 };
 
@@ -37,27 +38,28 @@ class RowCoder {
  public:
   RowCoder(ConstPlane8 image, int columns, const SmParams& params)
       : params_(params),
-        padded_(image, columns, kCensusReach),
-        slices_(CensusSlices(ConfiguredWindow(params), padded_.stride())),
+        padded_(image, columns, kCensus9x7.radiusX),
+        groups_(CensusGroups(ConfiguredWindow(params), padded_.stride())),
         channels_(params.channelWeight1 == 0 ? 1 : kColourPlanes),
         columns_(columns),
-        codes_(Area(CodeStride(), channels_ * slices_.size())) {}
+        codes_(Area(CodeStride(), channels_ * BytesPerCode())) {}
 
   /// Valid until the same thread asks for another row.
   CodedRow Row(int y) {
-    const int slices = static_cast<int>(slices_.size());
-    const Plane8 codes{codes_.Mine(), columns_, slices, CodeStride()};
-    const ColourPointer colours = padded_.At(0, y);
+    const CodedRow row{
+        padded_.At(0, y), {codes_.Mine(), columns_, BytesPerCode(), CodeStride()}, channels_};
     for (int channel = 0; channel < channels_; ++channel) {
-      const u8* row = colours.Channel(channel);
-      CensusTransformRow(codes.Channel(channel), row, row, slices_,
+      const u8* samples = row.colours.Channel(channel);
+      CensusTransformRow(row.Codes(channel), samples, samples, groups_,
                          channel == 0 ? params_.censusThresholdY : params_.censusThresholdChroma);
     }
-    return {colours, codes.Window(0, 0, columns_, channels_ * slices), slices};
+    return row;
   }
 
  private:
-  /// An odd number of cache lines, so that a column of slices spreads over the whole cache.
+  int BytesPerCode() const { return CensusRow::BytesPerCode(static_cast<int>(groups_.size())); }
+
+  /// An odd number of cache lines, so that the bytes of a code spread over the whole cache.
   int CodeStride() const {
     constexpr int kLine = 64;
     return (DivideRoundingUp(columns_, kLine) | 1) * kLine;
@@ -65,27 +67,40 @@ class RowCoder {
 
   const SmParams& params_;
   PaddedImage padded_;
-  std::vector<CensusSlice> slices_;
+  std::vector<CensusGroup> groups_;
   int channels_;
   int columns_;
   ThreadScratch<u8> codes_;
 };
 
-/// The Hamming distances over slices [first, last) to the right pixels 0 to `kBatch` - 1 further
-/// on.
-HWY_INLINE std::array<PixelVector, kBatch> Distances(ConstPlane8 left, ConstPlane8 right, int first,
-                                                     int last) {
-  const PixelTag d;
-  std::array<PixelVector, kBatch> sums;
-  sums.fill(hn::Zero(d));
-  for (int slice = first; slice < last; ++slice) {
-    const PixelVector own = hn::LoadU(d, left.Row(slice));
+/// A value for the right pixels 0 to `kBatch` - 1 further on.
+using Batch = std::array<PixelVector, kBatch>;
+
+/// The Hamming distances, summed over the planes [first, last). Two codes differ in all their set
+/// bits but those they share. No neighbour is both brighter and darker, so the shared bits of both
+/// kinds fit into one byte, which halves the counting.
+HWY_INLINE Batch Distances(const CodedRow& left, const CodedRow& right, int first, int last) {
+  const auto load = [](const u8* bytes) { return hn::LoadU(PixelTag(), bytes); };
+  Batch distances;
+  distances.fill(hn::Zero(PixelTag()));
+  for (int channel = first; channel < last; ++channel) {
+    const CensusRow own = left.Codes(channel);
+    const CensusRow other = right.Codes(channel);
+    Batch shared;
+    shared.fill(hn::Zero(PixelTag()));
+    for (int group = 0; group < own.Groups(); ++group) {
+      for (int i = 0; i < kBatch; ++i) {
+        const auto brighter = hn::And(load(own.Brighter(group)), load(other.Brighter(group) + i));
+        const auto darker = hn::And(load(own.Darker(group)), load(other.Darker(group) + i));
+        shared[i] = hn::Add(shared[i], hn::PopulationCount(hn::Or(brighter, darker)));
+      }
+    }
     for (int i = 0; i < kBatch; ++i) {
-      const PixelVector other = hn::LoadU(d, right.Row(slice) + i);
-      sums[i] = hn::Add(sums[i], hn::PopulationCount(hn::Xor(own, other)));
+      const PixelVector setBits = hn::Add(load(own.SetBits()), load(other.SetBits() + i));
+      distances[i] = hn::Add(distances[i], hn::Sub(setBits, hn::Add(shared[i], shared[i])));
     }
   }
-  return sums;
+  return distances;
 }
 
 /// For each disparity, both measures of one vector of pixels as ad * kMeasureLevels + census.
@@ -95,8 +110,8 @@ void Measure(MeasureTile& tile, const CodedRow& left, const CodedRow& right, int
              const ChannelWeights weights) {
   for (int first = 0; first < count; first += kBatch) {
     const CodedRow shifted = right.From(first);
-    const auto luma = Distances(left.codes, shifted.codes, 0, left.lumaSlices);
-    const auto chroma = Distances(left.codes, shifted.codes, left.lumaSlices, left.codes.height);
+    const Batch luma = Distances(left, shifted, 0, 1);
+    const Batch chroma = Distances(left, shifted, 1, left.channels);
     for (int i = 0; i < kBatch; ++i) {
       const PixelVector census = WeightedMean({luma[i], chroma[i]}, weights);
       const PixelVector ad = ColourDifference(left.colours, shifted.colours + i, weights);

@@ -43,9 +43,7 @@ struct Cursor {
 };
 
 HWY_INLINE hn::Vec<Tag> LoadCosts(const u16* costs) { return hn::LoadU(Tag(), costs); }
-HWY_INLINE hn::Vec<Tag> LoadCosts(const u8* costs) {
-  return hn::PromoteTo(Tag(), hn::LoadU(hn::Rebind<u8, Tag>(), costs));
-}
+HWY_INLINE hn::Vec<Tag> LoadCosts(const u8* costs) { return LoadWidened(Tag(), costs); }
 
 /// One pixel's values for all indexes.
 template <int kVectors>
@@ -72,16 +70,19 @@ HWY_INLINE PixelCosts<kVectors> StepPath(u16* state, const PixelCosts<kVectors>&
   return path;
 }
 
-/// Takes the next path of every cursor into pixel `x`, and adds their costs to the pixel's sums.
+/// Takes the next path of every cursor into pixel `x`. Their costs become the pixel's sums, or are
+/// added to those of an earlier visit.
 template <size_t kVectors, typename Cost>
-HWY_INLINE void VisitPixel(std::span<Cursor> cursors, const Cost* rowCosts, u16* rowSums, int x) {
+HWY_INLINE void VisitPixel(std::span<Cursor> cursors, const Cost* rowCosts, u16* rowSums, int x,
+                           bool visited) {
   if (cursors.empty()) return;
   constexpr ptrdiff_t kCount = kVectors * kLanes;
+  u16* pixelSums = rowSums + x * kCount;
   PixelCosts<kVectors> costs;
   PixelCosts<kVectors> sums;
   for (size_t i = 0; i < kVectors; ++i) {
     costs[i] = LoadCosts(rowCosts + x * kCount + i * kLanes);
-    sums[i] = hn::Load(Tag(), rowSums + x * kCount + i * kLanes);
+    sums[i] = visited ? hn::Load(Tag(), pixelSums + i * kLanes) : hn::Zero(Tag());
   }
   for (Cursor& cursor : cursors) {
     u16* state = cursor.state;
@@ -90,19 +91,21 @@ HWY_INLINE void VisitPixel(std::span<Cursor> cursors, const Cost* rowCosts, u16*
     const PixelCosts<kVectors> path = StepPath<kVectors>(state, costs, cursor.penalties[x]);
     for (size_t i = 0; i < kVectors; ++i) sums[i] = hn::Add(sums[i], path[i]);
   }
-  for (size_t i = 0; i < kVectors; ++i)
-    hn::Store(sums[i], Tag(), rowSums + x * kCount + i * kLanes);
+  for (size_t i = 0; i < kVectors; ++i) hn::Store(sums[i], Tag(), pixelSums + i * kLanes);
 }
 
 /// Each step of a horizontal path waits for the one before it. Walking the row from both ends at
 /// once, with all directions, gives the processor other work meanwhile.
 template <size_t kVectors, typename Cost>
 void StepRow(std::span<Cursor> cursors, const Cost* costs, u16* sums, int width) {
-  const auto others = std::partition(cursors.begin(), cursors.end(),
-                                     [](const Cursor& cursor) { return cursor.leftward; });
-  for (int x = 0; x < width; ++x) {
-    VisitPixel<kVectors>({cursors.begin(), others}, costs, sums, width - 1 - x);
-    VisitPixel<kVectors>({others, cursors.end()}, costs, sums, x);
+  const auto split = std::partition(cursors.begin(), cursors.end(),
+                                    [](const Cursor& cursor) { return cursor.leftward; });
+  const std::span<Cursor> leftward(cursors.begin(), split);
+  const std::span<Cursor> rightward(split, cursors.end());
+  const bool bothWays = !leftward.empty() && !rightward.empty();
+  for (int x = 0, mirrored = width - 1; x < width; ++x, --mirrored) {
+    VisitPixel<kVectors>(leftward, costs, sums, mirrored, bothWays && mirrored < x);
+    VisitPixel<kVectors>(rightward, costs, sums, x, bothWays && mirrored <= x);
   }
 }
 
@@ -156,7 +159,6 @@ ConstPlane16 SgmSweep::Advance(const Cost* volume, int y) {
     fronts_[i].penalties_(penalties, y);
     cursors[i] = EnterRow(StatesIn(fronts_[i].states_), fronts_[i].travel_, penalties, y);
   }
-  std::fill(sums_.begin(), sums_.end(), 0);
 
   const std::span<Cursor> active(cursors.data(), fronts_.size());
   const Plane<const Cost> costs = CostsOfRow(volume, y);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "image/variants/box_mean.h"
+#include "matching/census.h"
 #include "matching/padded_image.h"
 #include "matching/working_plane.h"
 #include "matching/workspace.h"
@@ -12,17 +13,57 @@
 namespace rq {
 namespace {
 
-void CodePlane(CensusWindow window, const u8* padded, ptrdiff_t stride, ConstPlane8 centres,
-               int threshold, CensusCode* codes) {
-  const std::vector<CensusSlice> slices = CensusSlices(window, stride);
-  std::vector<u8> storage(Area(centres.width, slices.size()));
-  const Plane8 sliced{storage.data(), centres.width, static_cast<int>(slices.size())};
+constexpr int kFieldBits = 2;
+constexpr int kFieldsPerByte = 4;
+constexpr int kFields = kCensusCodeBytes * kFieldsPerByte;
+constexpr int kBytesPerWord = 8;
+
+struct Offset {
+  int dx = 0;
+  int dy = 0;
+};
+
+// The neighbour that a field of a code's byte describes; the centre for an unused one.
+
+Offset NeighbourIn9x7(int byte, int place) {
+  const int column = byte % kBytesPerWord;
+  if (byte < kBytesPerWord) return {column - 4, place - 3};
+  if (place > 0) return {column - 4, place};
+  return column < 7 ? Offset{4, column - 3} : Offset{};  // the ninth column fills the gaps
+}
+
+Offset NeighbourIn5x5(int byte, int place) {
+  const int column = byte % kBytesPerWord;
+  if (column >= 5) return {};
+  if (byte < kBytesPerWord) return place >= 1 ? Offset{column - 2, place - 3} : Offset{};
+  return place >= 2 ? Offset{column - 2, place - 1} : Offset{};
+}
+
+/// The code of pixel `x` of a row whose neighbours are in the order of the fields.
+CensusCode PackFields(CensusRow row, int x) {
+  CensusCode code{};
+  for (int field = 0; field < kFields; ++field) {
+    const int group = field / kNeighboursPerGroup;
+    const int bit = kNeighboursPerGroup - 1 - field % kNeighboursPerGroup;
+    const int value = 2 * (row.Brighter(group)[x] >> bit & 1) + (row.Darker(group)[x] >> bit & 1);
+    code[field / kFieldsPerByte] |= value << (kFieldBits * (field % kFieldsPerByte));
+  }
+  return code;
+}
+
+void CodePlane(Offset (*neighbourOf)(int byte, int place), const u8* padded, ptrdiff_t stride,
+               ConstPlane8 centres, int threshold, CensusCode* codes) {
+  std::array<CensusGroup, kFields / kNeighboursPerGroup> groups;
+  for (int field = 0; field < kFields; ++field) {
+    const auto [dx, dy] = neighbourOf(field / kFieldsPerByte, field % kFieldsPerByte);
+    groups[field / kNeighboursPerGroup][field % kNeighboursPerGroup] = dy * stride + dx;
+  }
+  const int bytesPerCode = CensusRow::BytesPerCode(groups.size());
+  Buffer<u8> storage(Area(centres.width, bytesPerCode));
+  const CensusRow row{{storage.data(), centres.width, bytesPerCode}};
   for (int y = 0; y < centres.height; ++y) {
-    CensusTransformRow(sliced, centres.Row(y), padded + y * stride, slices, threshold);
-    for (int x = 0; x < centres.width; ++x, ++codes) {
-      *codes = {};
-      for (int i = 0; i < sliced.height; ++i) (*codes)[slices[i].byte] = sliced.At(x, i);
-    }
+    CensusTransformRow(row, centres.Row(y), padded + y * stride, groups, threshold);
+    for (int x = 0; x < centres.width; ++x) *codes++ = PackFields(row, x);
   }
 }
 
@@ -61,12 +102,12 @@ int CountBits(u64 word) {
 
 void Sm_Census9x7(const u8* padded, ptrdiff_t stride, const u8* plane, int threshold, int width,
                   int height, CensusCode* codes) {
-  CodePlane(CensusWindow::k9x7, padded, stride, {plane, width, height}, threshold, codes);
+  CodePlane(NeighbourIn9x7, padded, stride, {plane, width, height}, threshold, codes);
 }
 
 void Sm_Census5x5(const u8* padded, ptrdiff_t stride, const u8* plane, int threshold, int width,
                   int height, CensusCode* codes) {
-  CodePlane(CensusWindow::k5x5, padded, stride, {plane, width, height}, threshold, codes);
+  CodePlane(NeighbourIn5x5, padded, stride, {plane, width, height}, threshold, codes);
 }
 
 HammingLanes Sm_Hamming_Plane0(const CensusCode& left, const CensusCode& right) {

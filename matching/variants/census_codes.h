@@ -3,12 +3,15 @@
 
 #include <array>
 
-#include "matching/census.h"
+#include "base/plane.h"
 
 namespace rq {
 
-/// The code of one pixel in one plane. Bytes 0 to 7 are the window's columns from its top down to
-/// the centre's row, bytes 8 to 15 the rows below; later rows have the higher bits.
+inline constexpr int kCensusCodeBytes = 16;
+
+/// The code of one pixel in one plane: two bits per neighbour, 2 for brighter and 1 for darker.
+/// Bytes 0 to 7 are the window's columns from its top down to the centre's row, bytes 8 to 15 the
+/// rows below; later rows have the higher bits.
 using CensusCode = std::array<u8, kCensusCodeBytes>;
 
 /// Code every pixel of a plane, row by row. `padded` is pixel (0, 0) of a copy of the plane with a
