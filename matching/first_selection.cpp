@@ -18,9 +18,9 @@ void GradeRow(MatchConfidence8* confidence, const u16* checked, const u16* bestC
     const bool distinct = f32(second) / f32(best + (best == 0)) > params.confidenceRatioMin;
     const bool tooClose =
         (params.confidenceGapRule != 0) & (second - best < params.confidenceGapMin);
-    const int grade = (checked[x] != kDispNone) * kConfidenceConsistent +
-                      low * (kConfidenceLowCost + distinct * kConfidenceDistinct);
-    confidence[x] = (low & tooClose) ? 0 : grade;
+    const int grade = (checked[x] != kDispNone) * kConfidenceConsistent + low * kConfidenceLowCost +
+                      (low & distinct) * kConfidenceDistinct;
+    confidence[x] = grade * !(low & tooClose);
   }
 }
 

@@ -40,25 +40,30 @@ struct Partner {
 /// `passes(own, partnerAt)` decides a pixel from its disparity and the partner of any disparity.
 /// Rejections are too irregular to predict, so nothing here branches on them.
 template <typename Rule>
+void RejectInRow(u16* out, u8* mask, const u16* rowL, const u16* rowR, const WholeDisparity* whole,
+                 int sign, const Rule passes) {
+  const int width = Sm_Params_Get()->width;
+  for (int x = 0; x < width; ++x) {
+    const auto partnerAt = [&](int disparity) {
+      const int column = x + sign * disparity;
+      const bool inside = column >= 0 && column < width;
+      return Partner{inside, whole[rowR[inside ? column : x]]};
+    };
+    const u16 value = rowL[x];
+    const int rejected = passes(whole[value], partnerAt) ? 0 : 1;
+    out[x] = value + rejected * (kDispNone - value);
+    mask[x] += rejected * (1 - mask[x]);
+  }
+}
+
+template <typename Rule>
 void RejectInconsistent(u16* out, u8* mask, const u16* mapL, const u16* mapR, u8 scaled,
                         u8 signFlag, const Rule& passes) {
-  const std::vector<WholeDisparity> table = WholeDisparities(mapL, mapR, scaled != 0);
-  const WholeDisparity* whole = table.data();
-  const int width = Sm_Params_Get()->width;
+  const std::vector<WholeDisparity> whole = WholeDisparities(mapL, mapR, scaled != 0);
   const int sign = signFlag == kMatchAtMinusDisparity ? -1 : 1;
   ForEachRow([&](int y) {
-    const size_t row = Area(width, y);
-    for (int x = 0; x < width; ++x) {
-      const auto partnerAt = [&](int disparity) {
-        const int column = x + sign * disparity;
-        const bool inside = column >= 0 && column < width;
-        return Partner{inside, whole[mapR[row + (inside ? column : x)]]};
-      };
-      const u16 value = mapL[row + x];
-      const int rejected = passes(whole[value], partnerAt) ? 0 : 1;
-      out[row + x] = value + rejected * (kDispNone - value);
-      mask[row + x] += rejected * (1 - mask[row + x]);
-    }
+    const size_t row = Area(Sm_Params_Get()->width, y);
+    RejectInRow(out + row, mask + row, mapL + row, mapR + row, whole.data(), sign, passes);
   });
 }
 
