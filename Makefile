@@ -45,7 +45,7 @@ bench: configure
 fuzz:
 	$(MAKE) PRESET=fuzz
 	build/fuzz/fuzz/write_seeds build/fuzz/corpus
-	printf '%s\n' calibration calls | OMP_NUM_THREADS=1 xargs -P 2 -I NAME \
+	printf '%s\n' calibration calls | xargs -P 2 -I NAME env OMP_NUM_THREADS=1 \
 	  build/fuzz/fuzz/NAME_fuzzer build/fuzz/corpus/NAME -artifact_prefix=build/fuzz/NAME- \
 	  -max_total_time=$(FUZZ_SECONDS) -timeout=60 -use_cmp=0 -verbosity=0 -print_final_stats=1
 
