@@ -1,11 +1,14 @@
 #include "geometry/camera.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 
 #include "geometry/scaling.h"
 #include "geometry/variants/camera_pair.h"
 #include "geometry/variants/scaling_forms.h"
+#include "geometry/variants/square_matrix.h"
 #include "tests/geometry/matrix_checks.h"
 
 namespace rq::test {
@@ -62,6 +65,23 @@ TEST(Camera, DecompositionRemovesScaleAndSign) {
     EXPECT_THAT(camera.k, Near(truth.k, 1e-9));
     EXPECT_THAT(camera.r, Near(truth.r));
     EXPECT_THAT(camera.t, Near(truth.t, 1e-9));
+  }
+}
+
+TEST(Camera, RqDecompositionReconstructsItsInputMirroredOrNot) {
+  for (u32 seed = 1; seed <= 4; ++seed) {
+    Mat3 m = Load<Mat3>(RandomEntries(9, seed).data());
+    for (const bool mirrored : {false, true}) {
+      if (mirrored) std::transform(m.begin(), m.begin() + 3, m.begin(), std::negate());
+      Mat3 k, r;
+      ASSERT_TRUE(Mat_RqDecompose3(k.data(), r.data(), m.data()));
+      EXPECT_THAT(Product(k, r), Near(m));
+      EXPECT_THAT(Product(r, Transposed(r)), Near(kIdentity3));
+      EXPECT_THAT((std::array{k[3], k[6], k[7]}), testing::Each(0.0));
+      EXPECT_THAT((std::array{k[0], k[4], k[8]}), testing::Each(testing::Gt(0.0)));
+      EXPECT_NEAR(Mat_DeterminantCofactor(r.data(), 3),
+                  std::copysign(1.0, Mat_DeterminantCofactor(m.data(), 3)), 1e-12);
+    }
   }
 }
 
@@ -149,6 +169,16 @@ TEST(CameraPair, ABaselineAlongTheDirectionNeedsNoTurn) {
                           Scaled(t, -1).data());
     EXPECT_THAT(h2, Near(kIdentity3, 1e-4));
   }
+}
+
+TEST(CameraPair, ABaselineAgainstTheDirectionTurnsHalfWay) {
+  const Mat3 k = FirstCamera().k;
+  const Vec3 t = {-2, 0, 0};
+  Mat3 h1, h2;
+  Geo_RectifyByBaseline(h1.data(), h2.data(), k.data(), k.data(), kIdentity3.data(), t.data(),
+                        t.data());
+  EXPECT_THAT(h2, Near(Scaled(kIdentity3, -1)));
+  EXPECT_THAT(h1, Near(Scaled(kIdentity3, -1)));
 }
 
 }  // namespace

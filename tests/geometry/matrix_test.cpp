@@ -2,9 +2,11 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <string>
+#include <utility>
 
 #include "geometry/variants/cholesky.h"
 #include "geometry/variants/diagnostics.h"
@@ -58,6 +60,27 @@ TEST(Lu, SolvesInvertsAndAgreesWithTheCofactorDeterminant) {
     f64 determinant = parity;
     for (int i = 0; i < n; ++i) determinant *= lu[i * n + i];
     EXPECT_NEAR(determinant, Mat_DeterminantCofactor(a.data(), n), 1e-12);
+  }
+}
+
+TEST(Lu, FactorsReconstructTheRowsInTheOrderOfTheirExchanges) {
+  for (const int n : {1, 3, 7}) {
+    Entries rows = RandomEntries(n * n, 3), lu(n * n), lower(n * n), upper(n * n);
+    std::vector<u32> indx(n);
+    i32 parity;
+    ASSERT_TRUE(Mat_LuDecompose(lu.data(), indx.data(), &parity, rows.data(), n));
+    for (int i = 0; i < n; ++i) {
+      for (int j = 0; j < n; ++j) (j < i ? lower : upper)[i * n + j] = lu[i * n + j];
+      lower[i * n + i] = 1;
+    }
+    i32 exchanges = 1;
+    for (int j = 0; j < n; ++j) {
+      if (indx[j] == static_cast<u32>(j)) continue;
+      std::swap_ranges(&rows[j * n], &rows[j * n + n], &rows[indx[j] * n]);
+      exchanges = -exchanges;
+    }
+    EXPECT_THAT(Times(lower, upper, n), Near(rows));
+    EXPECT_EQ(parity, exchanges);
   }
 }
 
