@@ -27,9 +27,12 @@ struct EpipolarPair {
   Sighting first;
   Sighting second;
   f64 residual;  ///< x2^T F x1
-
-  f64 Slope() const { return first.Slope() + second.Slope(); }
 };
+
+/// The squared gradient of a pair's residual, summed one square at a time in the order given.
+f64 Slope(const Sighting& a, const Sighting& b) {
+  return Square(a.line[0]) + Square(a.line[1]) + Square(b.line[0]) + Square(b.line[1]);
+}
 
 EpipolarPair PairAt(const f64* f, const f64* x1, const f64* x2, int index) {
   const Mat3 fundamental = Load<Mat3>(f);
@@ -65,7 +68,7 @@ void Geo_EnforceRank2(f64* f) {
 void Geo_SampsonDistances(f64* out, const f64* f, const f64* x1, const f64* x2, int n) {
   for (int i = 0; i < n; ++i) {
     const EpipolarPair pair = PairAt(f, x1, x2, i);
-    out[i] = std::sqrt(Square(pair.residual) / pair.Slope());
+    out[i] = std::sqrt(Square(pair.residual) / Slope(pair.second, pair.first));
   }
 }
 
@@ -85,7 +88,7 @@ void Geo_TriangulateSampson(f64* world, const f64* p1, const f64* p2, const f64*
                            first.r.data(), second.t.data(), first.t.data());
   for (int i = 0; i < n; ++i) {
     const EpipolarPair pair = PairAt(f.data(), x1, x2, i);
-    const f64 step = -pair.residual / pair.Slope();
+    const f64 step = -pair.residual / Slope(pair.first, pair.second);
     ScratchMatrix equations(4, 4);
     WriteRayEquations(equations.Row(0), p1, pair.first, step);
     WriteRayEquations(equations.Row(2), p2, pair.second, step);
