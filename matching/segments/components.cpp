@@ -45,11 +45,17 @@ std::vector<Run> LabelRuns(Plane<Label> labels, ConstPlane8 mask, u8 value, Labe
     const u8* above = mask.Row(y - 1);
     ForEachRun(mask.Row(y), 1, mask.width, value, [&](int first, int last) {
       u32 label = 0;
+      bool outOfLabels = false;
       if (mask.At(first - 1, y) != value) {
         label = above[first] == value ? labels.At(first, y - 1) : sets.Add();
+        outOfLabels = label == 0;
       }
-      ForEachRun(above, first, last, value,
-                 [&](int x, int) { label = sets.Unite(label, labels.At(x, y - 1)); });
+      // Label 0 would pull the components above into it; a run without a label of its own joins
+      // the first of them instead.
+      ForEachRun(above, first, last, value, [&](int x, int) {
+        const u32 joined = labels.At(x, y - 1);
+        label = std::exchange(outOfLabels, false) ? joined : sets.Unite(label, joined);
+      });
       std::fill(labels.Row(y) + first, labels.Row(y) + last, label);
       runs.push_back({y, first, last, label});
     });

@@ -25,9 +25,10 @@ void ForEachRun(const u8* row, int begin, int end, u8 value, const Body& body) {
 
 /// Labels the marked pixels that share edges; the mask's outer ring should be clear. Labels are
 /// handed out from 1 in raster order, to every pixel that has no marked one above it or to its
-/// left, and a component keeps its smallest. One that would need a label of `capacity` or more
-/// stays unlabelled. `counts[label]`, `capacity` entries, receives the component's pixels inside
-/// the outer ring. Returns the first label below `capacity` - 1 with the most pixels, or 0.
+/// left, and a component keeps its smallest. Once the labels run out, a pixel that would need a
+/// new one takes that of the first marked pixel above its run, or else stays unlabelled.
+/// `counts[label]`, `capacity` entries, receives the component's pixels inside the outer ring.
+/// Returns the first label below `capacity` - 1 with the most pixels, or 0.
 u32 Sm_Components_Label(const SegmentMask8* mask, SegmentLabelMap16* labels, u32* counts,
                         i32 capacity, i32 width, i32 height);
 

@@ -153,6 +153,21 @@ TEST(Components, ExcessStaysUnlabelled) {
   EXPECT_THAT(counts, ElementsAre(0, 10, 0, 0));
 }
 
+TEST(Components, RunsOutOfLabelsWithoutDroppingTheComponentsTheyJoin) {
+  // The run under the second arm needs a third label; the whole shape still gets the first.
+  const Bytes mask = Picture({".........",  //
+                              ".#...#...",  //
+                              ".#..###..",  //
+                              ".#######.",  //
+                              "........."});
+  Words labels(mask.size());
+  std::vector<u32> counts(3);
+  EXPECT_EQ(Sm_Components_Label(mask.data(), labels.data(), counts.data(), 3, 9, 5), 1u);
+  EXPECT_EQ(labels,
+            Picture<u16>({".........", ".1...1...", ".1..111..", ".1111111.", "........."}));
+  EXPECT_THAT(counts, ElementsAre(0, 13, 0));
+}
+
 TEST(Components, HolesAreTheClearPixelsThatDoNotReachTheBorder) {
   const Bytes mask = Picture({"####.##", "#..#..#", "##.####", "#######"});
   std::vector<u32> labels(mask.size());
