@@ -204,7 +204,9 @@ RQKRM2_API uint32_t rqKRM2_DepthPolishForHDR(uint16_t* depth, int16_t* mapA, con
  *  that fits 16 bits, and beyond that in whole units up to 65535, which a value of 0 gives too.
  *  kDispNone gives 0. Size 1 is the second camera's image and size 2 the main camera's; with camera
  *  layouts 3 and 4, and so by default, pass them turned: W x H as width H and height W. NULL gives
- *  kEngErrNullPointer, a side outside 1 to 65535 kEngErrBadSize. */
+ *  kEngErrNullPointer, a side outside 1 to 65535 kEngErrBadSize, a dump without a readable
+ *  calibration the reader's code (0x6xxx), cameras without baseline or focal length kCalErrRecord.
+ *  After a failure `outDistance` is untouched. */
 RQKRM2_API uint32_t rqKRM2_Disparity2Distance(uint16_t* outDistance, uint16_t disparity8,
                                               const uint8_t* moduleData, uint32_t moduleDataLen,
                                               uint32_t lensCode, uint32_t lensCode2,
@@ -213,7 +215,10 @@ RQKRM2_API uint32_t rqKRM2_Disparity2Distance(uint16_t* outDistance, uint16_t di
 
 /** The distance in space between two pixels of a `width` x `height` map, in the calibration's
  *  length unit (centimetres). It uses the first record of the open engine's calibration, so
- *  `lensCode` changes nothing. NULL gives kEngErrNullPointer, a closed engine kMeasErrCalib. */
+ *  `lensCode` changes nothing. NULL gives kEngErrNullPointer; a pixel outside the map
+ *  kEngErrPointOutside; a pixel whose value is kDispNone or 0 kEngErrNoDisparity; a closed engine
+ *  kMeasErrCalib; a map that is not the calibrated image scaled by one factor kMeasErrRatio. After
+ *  a failure `out` is untouched. */
 RQKRM2_API uint32_t rqKRM2_DistanceMeasurement(double* out, const uint16_t* map, int32_t width,
                                                int32_t height, uint16_t x1, uint16_t y1,
                                                uint16_t x2, uint16_t y2, uint32_t lensCode);
