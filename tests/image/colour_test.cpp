@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "image/variants/lab.h"
@@ -260,6 +261,23 @@ TEST(Lab, GivesWorkedValues) {
   EXPECT_THAT(lab, ElementsAre(255, 0, 137, 128, 128, 164, 128, 128, 173));
 }
 
+TEST(Lab, GreysHaveNoColourAndTheLightnessOfTheirLuminance) {
+  for (i32 v = 0; v < 256; ++v) {
+    const f64 c = v / 255.0;
+    const f64 luminance = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    u32 xyz[3];
+    Img_SrgbToXyzPixel(&v, &v, &v, &xyz[0], &xyz[1], &xyz[2]);
+    EXPECT_THAT(xyz, Each(std::lround(2040 * luminance))) << v;
+
+    i32 lab[3];
+    Img_SrgbToLabPixel(&v, &v, &v, &lab[0], &lab[1], &lab[2]);
+    const f64 t = static_cast<f64>(xyz[1]) / 2040;
+    const f64 lightness = t > 0.008856 ? 116 * std::cbrt(t) - 16 : 903.3 * t;
+    EXPECT_NEAR(lab[0], 2.55 * lightness, 1.0) << v;
+    EXPECT_THAT((std::array{lab[1], lab[2]}), Each(128)) << v;
+  }
+}
+
 TEST(WideSamples, GiveWorkedValues) {
   const Bytes rgb = {255, 255, 255, 200, 100, 50};
   std::vector<f64> yuv(6);
@@ -273,20 +291,56 @@ TEST(WideSamples, GiveWorkedValues) {
   EXPECT_THAT(luma, ElementsAre(4095, 2488));
 }
 
-TEST(Demosaic, RestoresLinearColoursInsideTheMargin) {
-  constexpr int kW = 8, kH = 6;
-  const auto colour = [](int x, int y, int channel) {
+TEST(WideSamples, VectorStepsGiveTheFormulasAtAnyWidth) {
+  constexpr u32 kW = 37;
+  constexpr i32 kH = 2;
+  constexpr size_t kPixels = kW * kH;
+  const Bytes rgb = test::Random(3).Samples<u8>(3 * kPixels);
+  std::vector<f64> yuv(3 * kPixels);
+  Img_Rgb24ToYuv444PlanarF64(rgb.data(), yuv.data(), kW, kH);
+  const std::vector<u16> rgb48 = test::Random(4).Samples<u16>(3 * kPixels, 0, 20000);
+  std::vector<u16> luma(kPixels);
+  Img_Rgb48ToLuma12(luma.data(), rgb48.data(), kW, kH);
+  for (size_t i = 0; i < kPixels; ++i) {
+    const f64 r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
+    EXPECT_EQ(yuv[i], std::fma(b, 0.114, std::fma(r, 0.299, g * 0.587))) << i;
+    EXPECT_EQ(yuv[kPixels + i], std::fma(-g, 0.331264, std::fma(r, -0.168736, b * 0.5) + 128));
+    EXPECT_EQ(yuv[2 * kPixels + i], std::fma(-b, 0.081312, r * 0.5 - g * 0.418688) + 128);
+    const u32 sum = 77u * rgb48[3 * i] + 150u * rgb48[3 * i + 1] + 29u * rgb48[3 * i + 2] + 128;
+    EXPECT_EQ(luma[i], std::min(sum >> 8, 4095u)) << i;
+  }
+
+  std::vector<f64> untouched(3, -1);
+  Img_Rgb24ToYuv444PlanarF64(rgb.data(), untouched.data(), 1, 0);
+  Img_Rgb24ToYuv444PlanarF64(rgb.data(), untouched.data(), 1, -1);
+  EXPECT_THAT(untouched, Each(-1));
+}
+
+/// A GBRG mosaic of colours that change linearly, which bilinear interpolation restores exactly,
+/// and the colours it should give: those inside the margin, and 0 elsewhere.
+struct LinearMosaic {
+  static int Colour(int x, int y, int channel) {
     return 20000 * (channel + 1) + (7 + channel) * x - (30 + 5 * channel) * y;
-  };
-  constexpr int kChannelOfSite[2][2] = {{1, 2}, {0, 1}};
-  std::vector<u16> mosaic, expected;
-  for (int y = 0; y < kH; ++y) {
-    for (int x = 0; x < kW; ++x) {
-      mosaic.push_back(colour(x, y, kChannelOfSite[y % 2][x % 2]));
-      const bool inside = x >= 2 && x < kW - 2 && y >= 2 && y < kH - 2;
-      for (int c = 0; c < 3; ++c) expected.push_back(inside ? colour(x, y, c) : 0);
+  }
+
+  LinearMosaic(int w, int h, int lastRow) {
+    constexpr int kChannelOfSite[2][2] = {{1, 2}, {0, 1}};
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        mosaic.push_back(Colour(x, y, kChannelOfSite[y % 2][x % 2]));
+        const bool inside = x >= 2 && x < w - 2 && y >= 2 && y <= lastRow;
+        for (int c = 0; c < 3; ++c) expected.push_back(inside ? Colour(x, y, c) : 0);
+      }
     }
   }
+
+  std::vector<u16> mosaic, expected;
+};
+
+TEST(Demosaic, RestoresLinearColoursInsideTheMargin) {
+  constexpr int kW = 8, kH = 6;
+  const auto colour = LinearMosaic::Colour;
+  auto [mosaic, expected] = LinearMosaic(kW, kH, kH - 3);
   std::vector<u16> rgb(expected.size());
   Img_BayerGbrgDemosaic16u(rgb.data(), mosaic.data(), kW, kH, 1);
   EXPECT_THAT(rgb, Each(0));
@@ -300,6 +354,18 @@ TEST(Demosaic, RestoresLinearColoursInsideTheMargin) {
   Img_BayerGbrgDemosaic16u(rgb.data(), mosaic.data(), kW, kH, kBayerGbrg);
   EXPECT_EQ(rgb[3 * (3 * kW + 3)], colour(3, 3, 0) + 1);
   EXPECT_EQ(rgb[3 * (2 * kW + 3)], colour(3, 2, 0) + 1);
+}
+
+TEST(Demosaic, FillsWholeBlocksOnly) {
+  constexpr int kW = 6;
+  const int lastRowOfHeight[][2] = {{4, 1}, {5, 3}, {7, 5}};  // 1: no row at all
+  for (const auto& [height, lastRow] : lastRowOfHeight) {
+    const LinearMosaic linear(kW, height, lastRow);
+    std::vector<u16> rgb(linear.expected.size());
+    Img_BayerGbrgDemosaic16u(rgb.data(), linear.mosaic.data(), kW, static_cast<u16>(height),
+                             kBayerGbrg);
+    EXPECT_EQ(rgb, linear.expected) << height;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Debug image files, paths and the viewer.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,29 @@ TEST_F(ImageFiles, ColourBmpHasTheStandardLayoutAndReadsBack) {
   EXPECT_THAT(size, ElementsAre(1, 480));
 }
 
+TEST_F(ImageFiles, ColourBmpRowsAreFilledToFourBytesAtEveryWidth) {
+  const size_t rowBytesOfWidth[] = {0, 4, 8, 12, 12, 16};
+  for (u16 width = 1; width <= 5; ++width) {
+    constexpr u16 kHeight = 3;
+    const size_t pixelBytes = 3u * width, rowBytes = rowBytesOfWidth[width];
+    const Bytes original = Counting(pixelBytes * kHeight, 1);
+    Bytes image = original;
+    ASSERT_EQ(Img_Bmp24_Write("a.bmp", image.data(), width, kHeight), 1);
+    const Bytes file = Contents("a.bmp");
+    ASSERT_EQ(file.size(), 54 + kHeight * rowBytes) << width;
+    EXPECT_EQ(file[2], file.size()) << "the file size";
+    EXPECT_EQ(file[34], kHeight * rowBytes) << "the image size";
+    for (size_t row = 0; row < kHeight; ++row) {
+      const auto fill = file.begin() + static_cast<ptrdiff_t>(54 + row * rowBytes);
+      EXPECT_TRUE(std::all_of(fill + static_cast<ptrdiff_t>(pixelBytes),
+                              fill + static_cast<ptrdiff_t>(rowBytes),
+                              [](u8 b) { return b == 0; }));
+    }
+    EXPECT_EQ(Img_Bmp24_Read("a.bmp", image.data(), width, kHeight), 1);
+    EXPECT_EQ(image, original) << width;
+  }
+}
+
 TEST_F(ImageFiles, GreyBmpHasAPalette) {
   ASSERT_EQ(Img_Bmp8_Write("a.bmp", Counting(15).data(), 5, 3), 1);
   const Bytes file = Contents("a.bmp");
@@ -79,7 +103,9 @@ TEST_F(ImageFiles, GreyBmpHasAPalette) {
   const auto at = [&](int offset, int count) {
     return Bytes(&file[offset], &file[offset + count]);
   };
+  EXPECT_THAT(at(2, 4), ElementsAre(1102 % 256, 1102 / 256, 0, 0));
   EXPECT_THAT(at(10, 2), ElementsAre(1078 % 256, 1078 / 256));
+  EXPECT_THAT(at(34, 4), ElementsAre(24, 0, 0, 0));
   EXPECT_THAT(at(28, 2), ElementsAre(8, 0));
   EXPECT_THAT(at(54 + 4 * 9, 4), ElementsAre(9, 9, 9, 255));
   EXPECT_THAT(at(1078, 9), ElementsAre(10, 11, 12, 13, 14, 0, 0, 0, 5));
