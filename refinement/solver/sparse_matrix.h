@@ -87,7 +87,8 @@ struct SparseMatrixF : CompressedSparse<SparseStorage> {
   /// Both: out(k, c) = the dot of outer vector k with column c of `in`.
   void OuterDots(FloatMatrix& out, const FloatMatrix& in) const;
   void OuterDotsAdd(FloatMatrix& out, const FloatMatrix& in) const;
-  /// out(inner, c) = the sum of value * in(outer, c) over the entries.
+  /// out(inner, c) = the sum of value * in(outer, c) over the entries, added up in storage order
+  /// with each product rounded first.
   void MulAdd(FloatMatrix& out, const FloatMatrix& in) const;
   void MulF64(FloatMatrix& out, const f64* in) const;
   /// out[inner] = the sum of the values with that inner index.

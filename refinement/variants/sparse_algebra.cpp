@@ -110,9 +110,14 @@ void SparseMatrixF::OuterDotsAdd(FloatMatrix& out, const FloatMatrix& in) const 
 }
 
 void SparseMatrixF::MulAdd(FloatMatrix& out, const FloatMatrix& in) const {
-  SparseMatrixF transposed;
-  Transpose(transposed);
-  transposed.OuterDots(out, in);
+  // A scatter in storage order, each product rounded before it is added.
+  out = FloatMatrix::Create(innerSize, in.Cols());
+  for (u32 col = 0; col < in.Cols(); ++col) {
+    ForEachEntry([&](u32 outer, u32 inner, u32 p) {
+      const f32 product = storage.values[p] * in(outer, col);
+      out(inner, col) += product;
+    });
+  }
 }
 
 void SparseMatrixF::MulF64(FloatMatrix& out, const f64* in) const {

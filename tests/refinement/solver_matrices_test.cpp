@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <vector>
 
 #include "refinement/variants/sparse_pattern.h"
@@ -130,6 +131,11 @@ TEST(SparseMatrix, Multiplies) {
   EXPECT_EQ(TableOf(dense), (Table{{5}, {6}, {14}}));
   a.InnerSums(dense);
   EXPECT_EQ(TableOf(dense), (Table{{3}, {3}, {9}}));
+
+  // (1 + 2^-12)^2 rounds to 1 + 2^-11 before -1 is added to it; fused, 2^-24 would remain.
+  const f32 near = 1 + std::ldexp(1.0f, -12);
+  Sparse({{-1, near}}).MulAdd(dense, Dense({{1}, {near}}));
+  EXPECT_EQ(TableOf(dense), (Table{{std::ldexp(1.0f, -11)}}));
 }
 
 TEST(SparseMatrix, InsertsAmongItsEntriesAndSumsDuplicates) {
@@ -209,6 +215,9 @@ TEST(SparsePattern, UnitesCountsAndScales) {
   FloatMatrix out;
   a.InnerCounts(out);
   EXPECT_EQ(TableOf(out), (Table{{1}, {2}, {1}}));
+  out = Dense({{1, 1}, {0, 0}, {5, -5}});
+  a.InnerCountsMulti(out);
+  EXPECT_EQ(TableOf(out), (Table{{2, 2}, {2, 2}, {6, -4}}));
   const f64 column[] = {2, 3, 4};
   a.MulF64(out, column);
   EXPECT_EQ(TableOf(out), (Table{{2}, {5}, {4}}));
@@ -225,6 +234,10 @@ TEST(SparsePattern, IsBuiltFromListsThatSkipColumns) {
   a.SetFromOuterList(inner, outer, 3);
   SparsePattern b;
   b.Assign(a);
+  EXPECT_EQ(TableOf(b), expected);
+  // The outer list only counts; the inner one is stored as it stands.
+  const u32 shuffled[] = {2, 0, 2};
+  b.SetFromOuterList(inner, shuffled, 3);
   EXPECT_EQ(TableOf(b), expected);
   a.SetFromTriplets({{1, 0, 5}, {0, 2, 5}, {1, 2, 5}});
   EXPECT_EQ(TableOf(a), expected);
