@@ -30,14 +30,17 @@ void SparsePattern::SetOnePerOuterFrom(const IndexVector& inner) {
 
 void SparsePattern::SetFromOuterList(const u32* inner, const u32* outer, u32 count) {
   Resize(Rows(), Cols());
-  for (u32 i = 0; i < count; ++i) PushBack(outer[i], inner[i]);
-  FinishOuterIndex();
+  for (u32 i = 0; i < count; ++i) ++outerIndex[outer[i] + 1];
+  LayOutFromLengths();
+  std::copy_n(inner, count, storage.indices.begin());
 }
 
 void SparsePattern::SetFromTriplets(const std::vector<SparseTriplet>& triplets) {
   Resize(Rows(), Cols());
-  for (const SparseTriplet& triplet : triplets) PushBack(triplet.col, triplet.row);
-  FinishOuterIndex();
+  for (const SparseTriplet& triplet : triplets) ++outerIndex[triplet.col + 1];
+  LayOutFromLengths();
+  std::transform(triplets.begin(), triplets.end(), storage.indices.begin(),
+                 [](const SparseTriplet& triplet) { return triplet.row; });
 }
 
 void SparsePattern::SetIdentity(const FloatMatrix& diagonal) {
@@ -71,14 +74,14 @@ void SparsePattern::MulF64(FloatMatrix& out, const f64* in) const {
 }
 
 void SparsePattern::InnerCounts(FloatMatrix& out) const {
-  out.Resize(innerSize, 1);
+  out = FloatMatrix::Create(innerSize, 1);
   InnerCountsMulti(out);
 }
 
 void SparsePattern::InnerCountsMulti(FloatMatrix& out) const {
-  FloatMatrix ones = FloatMatrix::Create(outerSize, out.Cols());
-  ones.SetOnes();
-  Mul(out, ones);
+  for (u32 col = 0; col < out.Cols(); ++col) {
+    ForEachEntry([&](u32, u32 inner, u32) { out(inner, col) += 1.0f; });
+  }
 }
 
 void SparsePattern::ScaleColumns(SparseMatrixF& out, const SparseMatrixF& diagonal) const {

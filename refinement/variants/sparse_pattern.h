@@ -30,7 +30,8 @@ struct SparsePattern : private CompressedSparse<IndexStorage> {
   /// Both keep the shape; outer vector k holds the single entry inner[k].
   void SetOnePerOuter(const u32* inner);
   void SetOnePerOuterFrom(const IndexVector& inner);
-  /// Keeps the shape; the only entries are the `count` at (outer[i], inner[i]), in storage order.
+  /// Keeps the shape; outer vector k gets as many entries as `outer` names it, and `inner` becomes
+  /// the stored indices as it stands. So the lists must come grouped by ascending outer vector.
   void SetFromOuterList(const u32* inner, const u32* outer, u32 count);
   /// The same with each triplet's `col` as the outer and its `row` as the inner index.
   void SetFromTriplets(const std::vector<SparseTriplet>& triplets);
@@ -44,7 +45,7 @@ struct SparsePattern : private CompressedSparse<IndexStorage> {
   void MulF64(FloatMatrix& out, const f64* in) const;
   /// out[inner] = the number of entries with that inner index.
   void InnerCounts(FloatMatrix& out) const;
-  /// The same in each of the columns that `out` has.
+  /// Adds the same counts to each column of `out`, which has a row for each inner index.
   void InnerCountsMulti(FloatMatrix& out) const;
   /// Both: out = the pattern with the k-th stored value of `diagonal` throughout outer vector k.
   void ScaleColumns(SparseMatrixF& out, const SparseMatrixF& diagonal) const;
