@@ -3,6 +3,7 @@
 #include "refinement/variants/region_planes.h"
 #include "refinement/variants/single_arm.h"
 #include "tests/refinement/working_maps.h"
+#include "tests/support/threads.h"
 
 namespace rq::test {
 namespace {
@@ -108,15 +109,17 @@ class RegionStatistics : public testing::Test, protected WorkingMaps {
   Map map = PatchyMap();
 };
 
-TEST_F(RegionStatistics, EqualBruteForce) {
+TEST_F(RegionStatistics, EqualBruteForceOnAnyTeam) {
   const u16* values = map.data();
   const CrossArmRecord* r = records.data();
   const auto areas = BruteForce([](u16) { return 1; });
-  EXPECT_EQ(Written<u32>([&](u32* out) { Ref_RegionArea_Alloc(out, v, h); }), areas);
-  EXPECT_EQ(Written<u64>([&](u64* out) { Ref_RecordRegionArea(out, r); }), areas);
+  for (const auto& [threads, each] : {std::pair<int, u8>{1, 0}, {3, 1}, {8, 2}, {8, 9}, {3, 0}}) {
+    const u8 mode = each;
+    SCOPED_TRACE(testing::Message() << threads << " threads, mode " << int{mode});
+    const ScopedTeamSize team(threads);
+    EXPECT_EQ(Written<u32>([&](u32* out) { Ref_RegionArea_Alloc(out, v, h); }), areas);
+    EXPECT_EQ(Written<u64>([&](u64* out) { Ref_RecordRegionArea(out, r); }), areas);
 
-  for (const u8 mode : {0, 1, 2, 9}) {
-    SCOPED_TRACE(int{mode});
     const auto counted = [&](u16 d) { return d == kNone ? mode > 1 : d != kDispFill || mode == 0; };
     const auto counts = BruteForce(counted);
     const auto sums = BruteForce([&](u16 d) { return counted(d) * d; });
