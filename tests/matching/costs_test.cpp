@@ -10,7 +10,18 @@ namespace {
 
 using testing::ElementsAre;
 
-/// For every pixel, how each neighbour in each plane compares with it: -1, 0 or 1.
+/// The truncated mean of a pixel's box of the configured smoothing radii.
+int PlainCentre(const Image& image, const SmParams& params, int channel, int x, int y) {
+  const int rx = params.censusSmoothWidth;
+  const int ry = params.censusSmoothHeight;
+  int sum = 0;
+  for (int dy = -ry; dy <= ry; ++dy) {
+    for (int dx = -rx; dx <= rx; ++dx) sum += image.At(channel, x + dx, y + dy);
+  }
+  return sum / ((2 * rx + 1) * (2 * ry + 1));
+}
+
+/// For every pixel, how each neighbour in each plane compares with its centre: -1, 0 or 1.
 std::vector<std::vector<int>> PlainCensus(const Image& image, const SmParams& params) {
   std::vector<std::vector<int>> codes(Area(image.width, image.height));
   for (size_t pixel = 0; pixel < codes.size(); ++pixel) {
@@ -18,9 +29,10 @@ std::vector<std::vector<int>> PlainCensus(const Image& image, const SmParams& pa
     const int y = pixel / image.width;
     for (int channel = 0; channel < 3; ++channel) {
       const int threshold = channel == 0 ? params.censusThresholdY : params.censusThresholdChroma;
+      const int centre = PlainCentre(image, params, channel, x, y);
       for (int dy = -params.censusHeight / 2; dy <= params.censusHeight / 2; ++dy) {
         for (int dx = -params.censusWidth / 2; dx <= params.censusWidth / 2; ++dx) {
-          const int rise = image.At(channel, x + dx, y + dy) - image.At(channel, x, y);
+          const int rise = image.At(channel, x + dx, y + dy) - centre;
           codes[pixel].push_back((rise > threshold) - (rise < -threshold));
         }
       }
@@ -103,6 +115,27 @@ TEST(Costs, EveryFormEqualsTheDefinition) {
   }
 }
 
+TEST(Costs, SerialCensusSmoothsItsCentresAndWeighsEveryPlane) {
+  for (const Shape shape : {Shape{23, 9, 16}, Shape{17, 6, 8, 8}, Shape{4, 3, 8, 8}}) {
+    SCOPED_TRACE(shape);
+    Matcher m(shape);
+    m.params.channelWeight0 = 120;
+    m.params.channelWeight1 = 40;
+    m.params.channelWeight2 = 96;
+    for (const auto& [rx, ry] : {std::pair{2, 1}, std::pair{0, 2}}) {
+      m.params.censusSmoothWidth = rx;
+      m.params.censusSmoothHeight = ry;
+      Random random;
+      const Image left = NoiseImage(random, m.width, m.height, 8, 5);
+      const Image right = NoiseImage(random, m.width + m.extra, m.height, 8, 5);
+      const PlainCosts plain(m, left, right);
+      const auto build = m.extra ? Sm_CensusPlanes_BuildWide : Sm_CensusPlanes_Build;
+      EXPECT_EQ(Output<u8>(m.entries, build, left.data(), right.data()),
+                PlaneMajor(plain.census, m.count));
+    }
+  }
+}
+
 TEST(Costs, ColourOfTheMainImageIsDroppedWhenTheSecondHasNone) {
   const Matcher m({2, 1, 8});
   m.params.channelMode = kColourModeMainOnly;
@@ -165,6 +198,27 @@ TEST(CensusCodes, FieldsLieWhereTheLayoutsSay) {
   EXPECT_THAT(Output<u8>(1, Sm_BoxMean9x7, window.data(), 9, 1, 1, 9), ElementsAre(100));
 }
 
+TEST(CensusCodes, BoxMeansAlwaysDivideBySixtyThree) {
+  Random random;
+  const Bytes padded = random.Samples<u8>(15 * 10);
+  for (const int windowWidth : {9, 5, 1}) {
+    SCOPED_TRACE(windowWidth);
+    const int width = 16 - windowWidth;
+    Bytes means(Area(width, 4));
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < width; ++x) {
+        int sum = 0;
+        for (int v = y; v < y + 7; ++v) {
+          for (int u = x; u < x + windowWidth; ++u) sum += padded[v * 15 + u];
+        }
+        means[y * width + x] = sum / 63;
+      }
+    }
+    EXPECT_EQ(Output<u8>(means.size(), Sm_BoxMean9x7, padded.data(), 15, width, 4, windowWidth),
+              means);
+  }
+}
+
 TEST(CostPlanes, SumsStopAtOverflow) {
   const Matcher m({2, 1, 3});
   const Words planes = {1, 40000, 2, 25535, 3, 1};
@@ -172,6 +226,15 @@ TEST(CostPlanes, SumsStopAtOverflow) {
   EXPECT_EQ(Sm_CostPlanes_SumFirst(sums.data(), planes.data(), 2), kPipeOk);
   EXPECT_THAT(sums, ElementsAre(3, 65535));
   EXPECT_EQ(Sm_CostPlanes_SumFirst(sums.data(), planes.data(), 3), kSmErrCostOverflow);
+  EXPECT_EQ(Sm_CostPlanes_SumFirst(sums.data(), planes.data(), 0), kPipeOk);
+  EXPECT_THAT(sums, ElementsAre(0, 0));
+}
+
+TEST(CostPlanes, LeastCostIsTakenAsSigned) {
+  const Matcher m({2, 1, 3});
+  EXPECT_EQ(Sm_CostPlanes_Min(Words{9, 0, 5, 0, 7, 0}.data()), 5);
+  EXPECT_EQ(Sm_CostPlanes_Min(Words{9, 0, 40000, 0, 7, 0}.data()), 40000);
+  EXPECT_EQ(Sm_CostPlanes_Min(Words{65535, 0, 32768, 0, 32767, 0}.data()), 32768);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "matching/sgm.h"
 
+#include <array>
+
 #include "matching/sgm_penalty.h"
 #include "matching/variants/match16.h"
 #include "matching/variants/plane_selection.h"
@@ -189,13 +191,56 @@ TEST(Sgm, TasksSumFiveAdaptedDirections) {
   const Matcher m({19, 11, 16});
   const PlainView view(m, 1);
   for (const u32 upSet : {0, 1}) {
-    Words work(4 * m.entries);
-    Maps maps{Words(m.pixels), Words(m.pixels)};
-    Sm_Sgm_RunTasks(maps.first.data(), maps.second.data(), Widened(view.cost).data(),
-                    view.image.Interleaved().data(), work.data(), work.data(), view.plateau.data(),
-                    upSet);
-    EXPECT_EQ(maps, view.Select(upSet ? view.Sum({0, 4, 5, 6, 7}, true)
-                                      : view.Sum({0, 1, 2, 3, 4}, true)));
+    const Maps expected =
+        view.Select(upSet ? view.Sum({0, 4, 5, 6, 7}, true) : view.Sum({0, 1, 2, 3, 4}, true));
+    for (const int threads : {1, 3, 8}) {
+      const ScopedTeamSize team(threads);
+      Words work(4 * m.entries);
+      Maps maps{Words(m.pixels), Words(m.pixels)};
+      Sm_Sgm_RunTasks(maps.first.data(), maps.second.data(), Widened(view.cost).data(),
+                      view.image.Interleaved().data(), work.data(), work.data(),
+                      view.plateau.data(), upSet);
+      EXPECT_EQ(maps, expected);
+    }
+  }
+}
+
+TEST(Sgm, ThreePathsTogetherSumTheirSingleForms) {
+  using Single = void (*)(u16*, const u16*, const u16*);
+  using Triple = void (*)(u16*, const u16*, const u16*, const u16*, const u16*);
+  const std::pair<Triple, std::array<Single, 3>> sets[] = {
+      {Sm_SgmPaths_Down3, {Sm_SgmPath16_DownRight, Sm_SgmPath16_Down, Sm_SgmPath16_DownLeft}},
+      {Sm_SgmPaths_Up3, {Sm_SgmPath16_UpLeft, Sm_SgmPath16_Up, Sm_SgmPath16_UpRight}}};
+  for (const Shape shape : kShapes) {
+    SCOPED_TRACE(shape);
+    const Matcher m(shape);
+    Random random;
+    // Sums of three such paths wrap around.
+    const Words cost = random.Samples<u16>(m.entries, 0, 31000);
+    std::vector<Words> penalties;
+    for (int i = 0; i < 3; ++i) {
+      penalties.push_back(Words(2 * m.pixels));
+      for (size_t p = 0; p < m.pixels; ++p) {
+        penalties[i][2 * p] = random.Integer(0, 600);
+        penalties[i][2 * p + 1] = random.Integer(0, 765);
+      }
+    }
+    const Words still(2 * m.pixels);
+    Words thrice(m.entries);
+    for (size_t i = 0; i < m.entries; ++i) thrice[i] = 3 * cost[i];
+    for (const auto& [triple, singles] : sets) {
+      Words sum(m.entries);
+      for (int i = 0; i < 3; ++i) {
+        const Words path = Output<u16>(m.entries, singles[i], cost.data(), penalties[i].data());
+        for (size_t e = 0; e < m.entries; ++e) sum[e] += path[e];
+      }
+      EXPECT_EQ(Output<u16>(m.entries, triple, cost.data(), penalties[0].data(),
+                            penalties[1].data(), penalties[2].data()),
+                sum);
+      EXPECT_EQ(
+          Output<u16>(m.entries, triple, cost.data(), still.data(), still.data(), still.data()),
+          thrice);
+    }
   }
 }
 
@@ -222,6 +267,11 @@ TEST(Sgm, SerialMethodsCombineTheirDirections) {
   // Turning a view exchanges its halves.
   EXPECT_EQ(run(kSelectTurned),
             std::pair(leftHalves, right.SelectBetter(backward(right), forward(right))));
+  const Maps untouched{Words(m.pixels), m.Copy(m.workspace.sgmWtaLeft)};
+  EXPECT_EQ(run(kSelectTurned + 2).first, untouched);
+  m.params.dispDirection = 1;
+  m.params.dispMin = 0;
+  EXPECT_EQ(run(kSelectFour), std::pair(left.Select(forward(left)), right.Select(backward(right))));
 }
 
 }  // namespace
