@@ -141,11 +141,13 @@ void Segment(Segmentation& segments) {
                        params.segmentBandDilations);
 }
 
+/// The bands of mask A and B go to `bandA` and `bandB`.
 template <typename Cost, typename Replace>
-void AverageSegments(Cost* volume, const u8* image, u8 method, u8 arg, const Replace& replace) {
+void AverageSegments(Cost* volume, const u8* image, u8 method, u8 arg, const Replace& replace,
+                     u8* bandA, u8* bandB) {
   const SmPlanes& planes = *Sm_Workspace_Get();
-  std::array both = {Segmentation{planes.maskPlane0, planes.labelsA, planes.maskPlane2},
-                     Segmentation{planes.maskPlane1, planes.labelsB, planes.matchConfidenceCopy}};
+  std::array both = {Segmentation{planes.maskPlane0, planes.labelsA, bandA},
+                     Segmentation{planes.maskPlane1, planes.labelsB, bandB}};
   for (Segmentation& segments : both) std::fill_n(segments.mask, Sm_Params_Get()->pixelCount, 0);
   if (method == kMaskByGradient) Sm_GradientMask_Build(both[0].mask, both[1].mask, image, arg);
   if (method == kMaskByRepetition) Sm_RepetitionMask_Build(both[0].mask, both[1].mask, image, arg);
@@ -158,13 +160,18 @@ void AverageSegments(Cost* volume, const u8* image, u8 method, u8 arg, const Rep
 }  // namespace
 
 void Sm_SegmentCost_Average(CostVolume8* volume, const u8* image, u8 arg) {
-  AverageSegments(volume, image, Sm_Params_Get()->segmentMaskMethod, arg, Sm_SegmentCost_Replace);
+  const SmPlanes& planes = *Sm_Workspace_Get();
+  AverageSegments(volume, image, Sm_Params_Get()->segmentMaskMethod, arg, Sm_SegmentCost_Replace,
+                  planes.maskPlane2, planes.matchConfidenceCopy);
 }
 
 void Sm_SegmentCost_Average16(i16* volume, const u8* image, u8 arg) {
   const bool byGradient = Sm_Params_Get()->segmentMaskMethod == kMaskByGradient;
+  const size_t pixels = Sm_Params_Get()->pixelCount;
+  std::vector<u8> bandA(pixels);
+  std::vector<u8> bandB(pixels);
   AverageSegments(volume, image, byGradient ? kMaskByGradient : kMaskByRepetition, arg,
-                  Sm_SegmentCost_Replace16);
+                  Sm_SegmentCost_Replace16, bandA.data(), bandB.data());
 }
 
 void Sm_Segment_Label(SegmentMask8* mask, SegmentLabelMap16* labels, u32* counts, u16 width,

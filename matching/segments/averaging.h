@@ -17,6 +17,8 @@ inline constexpr int kSegmentLabelCapacity = 65535;
 void Sm_SegmentCost_Average(CostVolume8* volume, const u8* image, u8 arg);
 
 /// The same on signed costs. Any method other than `kMaskByGradient` means `kMaskByRepetition`.
+/// Its bands are scratch of its own: the workspace's `maskPlane2` and `matchConfidenceCopy` keep
+/// what they hold.
 void Sm_SegmentCost_Average16(i16* volume, const u8* image, u8 arg);
 
 /// Labels the mask inside its outer ring and removes the small segments from `mask` and `counts`,

@@ -256,6 +256,14 @@ TEST(SegmentAveraging, ChangesExactlyTheSegmentsOfBothMasks) {
   }
   EXPECT_GT(changed, 0);
   EXPECT_FALSE(meansOfB.empty());
+
+  std::vector<i16> wide(before.begin(), before.end());
+  std::fill_n(m.workspace.maskPlane2, m.pixels, 7);
+  std::fill_n(m.workspace.matchConfidenceCopy, m.pixels, 7);
+  Sm_SegmentCost_Average16(wide.data(), image.data(), kBuildBothMasks);
+  EXPECT_THAT(wide, testing::ElementsAreArray(after));
+  EXPECT_EQ(m.Copy(m.workspace.maskPlane2), Bytes(m.pixels, 7));
+  EXPECT_EQ(m.Copy(m.workspace.matchConfidenceCopy), Bytes(m.pixels, 7));
 }
 
 }  // namespace
