@@ -68,7 +68,7 @@ class ViewAggregation {
     }
     SgmSweep scout(fronts);
     for (int band = 0; band + 1 < bandCount_; ++band) {
-      ForRowsOfBand(band, [&](int y) { scout.Advance(view_.costs, y); });
+      ForRowsOfBand(band, [&](int y) { scout.Pass(view_.costs, y); });
       fronts.push_back(scout.fronts().front());
     }
   }

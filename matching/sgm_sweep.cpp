@@ -71,8 +71,8 @@ HWY_INLINE PixelCosts<kVectors> StepPath(u16* state, const PixelCosts<kVectors>&
 }
 
 /// Takes the next path of every cursor into pixel `x`. Their costs become the pixel's sums, or are
-/// added to those of an earlier visit.
-template <size_t kVectors, typename Cost>
+/// added to those of an earlier visit, unless the sums are not wanted.
+template <size_t kVectors, bool kSummed, typename Cost>
 HWY_INLINE void VisitPixel(std::span<Cursor> cursors, const Cost* rowCosts, u16* rowSums, int x,
                            bool visited) {
   if (cursors.empty()) return;
@@ -82,21 +82,25 @@ HWY_INLINE void VisitPixel(std::span<Cursor> cursors, const Cost* rowCosts, u16*
   PixelCosts<kVectors> sums;
   for (size_t i = 0; i < kVectors; ++i) {
     costs[i] = LoadCosts(rowCosts + x * kCount + i * kLanes);
-    sums[i] = visited ? hn::Load(Tag(), pixelSums + i * kLanes) : hn::Zero(Tag());
+    sums[i] = kSummed && visited ? hn::Load(Tag(), pixelSums + i * kLanes) : hn::Zero(Tag());
   }
   for (Cursor& cursor : cursors) {
     u16* state = cursor.state;
     u16* next = state + kCount + kLanes;
     cursor.state = next == cursor.ringEnd ? cursor.ringBegin : next;
     const PixelCosts<kVectors> path = StepPath<kVectors>(state, costs, cursor.penalties[x]);
-    for (size_t i = 0; i < kVectors; ++i) sums[i] = hn::Add(sums[i], path[i]);
+    if constexpr (kSummed) {
+      for (size_t i = 0; i < kVectors; ++i) sums[i] = hn::Add(sums[i], path[i]);
+    }
   }
-  for (size_t i = 0; i < kVectors; ++i) hn::Store(sums[i], Tag(), pixelSums + i * kLanes);
+  if constexpr (kSummed) {
+    for (size_t i = 0; i < kVectors; ++i) hn::Store(sums[i], Tag(), pixelSums + i * kLanes);
+  }
 }
 
 /// Each step of a horizontal path waits for the one before it. Walking the row from both ends at
 /// once, with all directions, gives the processor other work meanwhile.
-template <size_t kVectors, typename Cost>
+template <size_t kVectors, bool kSummed, typename Cost>
 void StepRow(std::span<Cursor> cursors, const Cost* costs, u16* sums, int width) {
   const auto split = std::partition(cursors.begin(), cursors.end(),
                                     [](const Cursor& cursor) { return cursor.leftward; });
@@ -104,19 +108,21 @@ void StepRow(std::span<Cursor> cursors, const Cost* costs, u16* sums, int width)
   const std::span<Cursor> rightward(split, cursors.end());
   const bool bothWays = !leftward.empty() && !rightward.empty();
   for (int x = 0, mirrored = width - 1; x < width; ++x, --mirrored) {
-    VisitPixel<kVectors>(leftward, costs, sums, mirrored, bothWays && mirrored < x);
-    VisitPixel<kVectors>(rightward, costs, sums, x, bothWays && mirrored <= x);
+    VisitPixel<kVectors, kSummed>(leftward, costs, sums, mirrored, bothWays && mirrored < x);
+    VisitPixel<kVectors, kSummed>(rightward, costs, sums, x, bothWays && mirrored <= x);
   }
 }
 
 /// `StepRow` for the configured number of vectors, which it needs as a constant to keep a pixel's
 /// costs in registers.
-template <int kVectors = 1, typename Cost>
+template <bool kSummed, int kVectors = 1, typename Cost>
 void StepPaddedRow(std::span<Cursor> cursors, const Cost* costs, u16* sums) {
   if constexpr (kVectors * kLanes < kMaxDispCount) {
-    if (kVectors * kLanes < PaddedCount()) return StepPaddedRow<kVectors + 1>(cursors, costs, sums);
+    if (kVectors * kLanes < PaddedCount()) {
+      return StepPaddedRow<kSummed, kVectors + 1>(cursors, costs, sums);
+    }
   }
-  StepRow<kVectors>(cursors, costs, sums, Sm_Params_Get()->width);
+  StepRow<kVectors, kSummed>(cursors, costs, sums, Sm_Params_Get()->width);
 }
 
 Cursor EnterRow(Plane16 states, Travel travel, const SgmPenalty* penalties, int y) {
@@ -150,8 +156,8 @@ SgmSweep::SgmSweep(std::vector<PathFront> fronts)
   if (PaddedCount() != Sm_Params_Get()->dispCount) paddedCosts_.assign(sums_.size(), kPaddingCost);
 }
 
-template <typename Cost>
-ConstPlane16 SgmSweep::Advance(const Cost* volume, int y) {
+template <bool kSummed, typename Cost>
+void SgmSweep::Step(const Cost* volume, int y) {
   const int width = Sm_Params_Get()->width;
   std::array<Cursor, kMaxFronts> cursors;
   for (size_t i = 0; i < fronts_.size(); ++i) {
@@ -163,16 +169,28 @@ ConstPlane16 SgmSweep::Advance(const Cost* volume, int y) {
   const std::span<Cursor> active(cursors.data(), fronts_.size());
   const Plane<const Cost> costs = CostsOfRow(volume, y);
   if (paddedCosts_.empty()) {
-    StepPaddedRow(active, costs.data, sums_.data());
+    StepPaddedRow<kSummed>(active, costs.data, sums_.data());
   } else {
     const Plane16 padded{paddedCosts_.data(), PaddedCount(), width};
     for (int x = 0; x < width; ++x) std::copy_n(costs.Row(x), costs.width, padded.Row(x));
-    StepPaddedRow(active, padded.data, sums_.data());
+    StepPaddedRow<kSummed>(active, padded.data, sums_.data());
   }
-  return {sums_.data(), Sm_Params_Get()->dispCount, width, PaddedCount()};
+}
+
+template <typename Cost>
+ConstPlane16 SgmSweep::Advance(const Cost* volume, int y) {
+  Step</*kSummed=*/true>(volume, y);
+  return {sums_.data(), Sm_Params_Get()->dispCount, Sm_Params_Get()->width, PaddedCount()};
+}
+
+template <typename Cost>
+void SgmSweep::Pass(const Cost* volume, int y) {
+  Step</*kSummed=*/false>(volume, y);
 }
 
 template ConstPlane16 SgmSweep::Advance(const u8*, int);
 template ConstPlane16 SgmSweep::Advance(const u16*, int);
+template void SgmSweep::Pass(const u8*, int);
+template void SgmSweep::Pass(const u16*, int);
 
 }  // namespace rq

@@ -47,9 +47,16 @@ class SgmSweep {
   template <typename Cost>
   ConstPlane16 Advance(const Cost* volume, int y);
 
+  /// The same without the sums, for a sweep that only carries its fronts on.
+  template <typename Cost>
+  void Pass(const Cost* volume, int y);
+
   const std::vector<PathFront>& fronts() const { return fronts_; }
 
  private:
+  template <bool kSummed, typename Cost>
+  void Step(const Cost* volume, int y);
+
   std::vector<PathFront> fronts_;
 
   Buffer<u16> sums_;
