@@ -1,6 +1,11 @@
 #include <benchmark/benchmark.h>
 
+#include "base/buffer.h"
+#include "matching/cost_volume.h"
+#include "matching/first_selection.h"
 #include "matching/match.h"
+#include "matching/right_view.h"
+#include "matching/sgm.h"
 #include "matching/volume.h"
 #include "matching/workspace.h"
 #include "tests/support/random.h"
@@ -41,12 +46,31 @@ void Match(benchmark::State& state, Content content) {
   }
 }
 
+/// The semi-global stage alone, on the costs of a textured pair.
+void Sgm(benchmark::State& state) {
+  const ScopedContextRelease release;
+  Sm_Context_Init(1280, 960, 128, kColourModeBoth, -127, 0, 0, 1);
+  Paint(Content::kTexture);
+  const SmPlanes& planes = *Sm_Workspace_Get();
+  Buffer<CostVolume8> volLeft(VolumeEntries());
+  Buffer<CostVolume8> volRight(VolumeEntries());
+  Sm_CostVolume_Build(volLeft.data(), planes.leftImage, planes.rightImageWide, nullptr);
+  Sm_RightView_Build(volRight.data(), volLeft.data());
+  Sm_Wta_Select(volLeft.data(), volRight.data());
+  const u8* right = WithoutExtraColumns(planes.rightImageWide, planes.guideImage);
+  for (auto _ : state) {
+    Sm_Sgm_Run(planes.dispLeft, planes.dispRight, volLeft.data(), volRight.data(), planes.leftImage,
+               right);
+  }
+}
+
 BENCHMARK_CAPTURE(Match, texture, Content::kTexture)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Match, flat, Content::kFlat)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Match, stripes, Content::kStripes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Match, unrelated, Content::kUnrelated)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(Sgm)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rq
