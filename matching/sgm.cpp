@@ -2,12 +2,15 @@
 // as soon as the sweep has passed it and no volume of path costs is needed.
 //
 // Threads share a view by bands of rows. A band needs the state in which the paths reach it, so
-// first each direction that crosses rows runs ahead on its own and leaves a copy at every band.
-// That repeats some work, but nothing waits for anything and each thread's data stays in its cache.
+// each direction that crosses rows runs ahead on its own and leaves a copy at every band. That
+// repeats some work, but each thread's data stays in its cache, and a band waits only until the
+// paths have reached it: the first bands are summed while the paths still run ahead to the others.
 #include "matching/sgm.h"
 
 #include <array>
+#include <atomic>
 #include <numeric>
+#include <thread>
 #include <vector>
 
 #include "base/buffer.h"
@@ -48,32 +51,28 @@ class ViewAggregation {
   ViewAggregation(const View<Cost>& view, int bandCount)
       : view_(view), bandCount_(bandCount), penaltyBands_(Area(params_.pixelCount, kDirections)) {}
 
-  /// Finds the penalties of one direction, and the state in which its paths reach each band.
+  /// Finds the penalties of one direction, and the state in which its paths reach each band, unless
+  /// another thread has begun to.
   void PrepareDirection(int index) {
-    const SgmDirection direction = view_.directions[index];
-    const ConstPlane8 image = WorkingPlane(view_.image);
-    const Plane8 bands = WorkingPlane(penaltyBands_.data()).Channel(index);
-    BuildPathGradients(bands, image, direction);
-    BuildPenaltyBands(bands, bands);
-    if (view_.plateau) AdaptPenalties<u8>(bands, image, direction, view_.plateau, kBandFree);
-
-    std::vector<PathFront>& fronts = frontsAtBands_[index];
-    fronts.reserve(bandCount_);
-    fronts.emplace_back(TravelOf(direction), [bands](SgmPenalty* row, int y) {
-      ExpandPenaltyBands(row, bands.Row(y), bands.width);
-    });
-    if (bandCount_ == 1 || TravelOf(direction).dy == 0) {
-      while (std::ssize(fronts) < bandCount_) fronts.push_back(fronts.front());
-      return;
-    }
-    SgmSweep scout(fronts);
-    for (int band = 0; band + 1 < bandCount_; ++band) {
-      ForRowsOfBand(band, [&](int y) { scout.Pass(view_.costs, y); });
-      fronts.push_back(scout.fronts().front());
+    if (claimed_[index].exchange(true)) return;
+    try {
+      FindFronts(index);
+    } catch (...) {
+      abandoned_ = true;
+      throw;
     }
   }
 
   void SelectInBand(int band) {
+    for (int index = 0; index < kDirections; ++index) {
+      // A direction that no thread has begun yet is prepared here, so that nothing waits for work
+      // that has not started.
+      PrepareDirection(index);
+      while (frontsReady_[index].load(std::memory_order_acquire) <= band) {
+        if (abandoned_) return;
+        std::this_thread::yield();
+      }
+    }
     std::vector<PathFront> fronts;
     fronts.reserve(kDirections);
     for (auto& ofDirection : frontsAtBands_) fronts.push_back(std::move(ofDirection[band]));
@@ -85,6 +84,37 @@ class ViewAggregation {
       RefineWinners(view_.codes + row, view_.winners + row, sums, params_.subpixelScale,
                     LargestCode());
     });
+  }
+
+ private:
+  /// Each front is published as soon as it is stored.
+  void FindFronts(int index) {
+    const SgmDirection direction = view_.directions[index];
+    const ConstPlane8 image = WorkingPlane(view_.image);
+    const Plane8 bands = WorkingPlane(penaltyBands_.data()).Channel(index);
+    BuildPathGradients(bands, image, direction);
+    BuildPenaltyBands(bands, bands);
+    if (view_.plateau) AdaptPenalties<u8>(bands, image, direction, view_.plateau, kBandFree);
+
+    std::vector<PathFront>& fronts = frontsAtBands_[index];
+    const auto publish = [&] {
+      frontsReady_[index].store(static_cast<int>(fronts.size()), std::memory_order_release);
+    };
+    fronts.reserve(bandCount_);
+    fronts.emplace_back(TravelOf(direction), [bands](SgmPenalty* row, int y) {
+      ExpandPenaltyBands(row, bands.Row(y), bands.width);
+    });
+    if (bandCount_ == 1 || TravelOf(direction).dy == 0) {
+      while (std::ssize(fronts) < bandCount_) fronts.push_back(fronts.front());
+      return publish();
+    }
+    SgmSweep scout(fronts);  // before the first front can be taken
+    publish();
+    for (int band = 0; band + 1 < bandCount_; ++band) {
+      ForRowsOfBand(band, [&](int y) { scout.Pass(view_.costs, y); });
+      fronts.push_back(scout.fronts().front());
+      publish();
+    }
   }
 
  private:
@@ -102,7 +132,12 @@ class ViewAggregation {
   View<Cost> view_;
   int bandCount_;
   Buffer<u8> penaltyBands_;
+  /// The fronts of each direction, of which the first `frontsReady_` may be taken. Space for all of
+  /// them is reserved first, so that storing one moves none of the others.
   std::array<std::vector<PathFront>, kDirections> frontsAtBands_;
+  std::array<std::atomic<int>, kDirections> frontsReady_{};
+  std::array<std::atomic<bool>, kDirections> claimed_{};
+  std::atomic<bool> abandoned_ = false;  ///< a preparation failed
 };
 
 /// The fewest bands per view that give every thread the same number of them.
@@ -124,10 +159,12 @@ u32 RunSgm(DisparityMap16* dispLeft, DisparityMap16* dispRight, const Cost* cost
   ViewAggregation<Cost> views[kViews] = {
       {{dispLeft, planes.sgmWtaLeft, costLeft, imageLeft, nullptr, kLeftDirections}, bands},
       {{dispRight, planes.sgmWtaRight, costRight, imageRight, plateau, kRightDirections}, bands}};
-  ParallelFor(0, kViews * kDirections,
-              [&](int task) { views[task % kViews].PrepareDirection(task / kViews); });
-  ParallelFor(0, kViews * bands,
-              [&](int task) { views[task % kViews].SelectInBand(task / kViews); });
+  constexpr int kPreparations = kViews * kDirections;
+  ParallelFor(0, kPreparations + kViews * bands, [&](int task) {
+    if (task < kPreparations) return views[task % kViews].PrepareDirection(task / kViews);
+    const int band = task - kPreparations;
+    views[band % kViews].SelectInBand(band / kViews);
+  });
   return kPipeOk;
 }
 
