@@ -32,37 +32,29 @@ u32 MapPolicy() { return Settings().mapsStale ? kRebuild : kReuse; }
 
 // The three kinds of working record differ only in the warps that they call.
 
-struct PlainWarps {
+/// A working record whose images are as large as the main one: `rectify` and `widen` are the warps
+/// for its type, and `kRecord` the member of the core that holds it.
+template <typename Record, Record EngineCore::*kRecord, auto rectify, auto widen>
+struct WholeFrameWarps {
   static constexpr bool kAbortable = true;
   EngineCore& core = Core();
-  CalibRecord512& record = core.record3;
+  Record& record = core.*kRecord;
 
   u32 Rectify(u8* out, const u8* raw, u32 camera) const {
-    return Rect_RectifyImage(out, &record, raw, core.workWidth, core.workHeight, camera,
-                             core.calibSetIndex, MapPolicy(), kRebuildTransient, kPlanesAll);
+    return rectify(out, &record, raw, core.workWidth, core.workHeight, camera, core.calibSetIndex,
+                   MapPolicy(), kRebuildTransient, kPlanesAll);
   }
   u32 Widen(const FrameImages& frame) const {
-    return Rect_RectifyPadded(frame.padded, &record, frame.second, frame.rect1, core.workWidth,
-                              core.workHeight, kCamera1, core.calibSetIndex, kPadRight,
-                              core.dispRange, MapPolicy(), kRebuildTransient, kPlanesAll);
+    return widen(frame.padded, &record, frame.second, frame.rect1, core.workWidth, core.workHeight,
+                 kCamera1, core.calibSetIndex, kPadRight, core.dispRange, MapPolicy(),
+                 kRebuildTransient, kPlanesAll);
   }
 };
 
-struct Record464Warps {
-  static constexpr bool kAbortable = true;
-  EngineCore& core = Core();
-  CalibRecord464& record = core.record1;
-
-  u32 Rectify(u8* out, const u8* raw, u32 camera) const {
-    return Rect_RectifyImage464(out, &record, raw, core.workWidth, core.workHeight, camera,
-                                core.calibSetIndex, MapPolicy(), kRebuildTransient, kPlanesAll);
-  }
-  u32 Widen(const FrameImages& frame) const {
-    return Rect_RectifyPadded464(frame.padded, &record, frame.second, frame.rect1, core.workWidth,
-                                 core.workHeight, kCamera1, core.calibSetIndex, kPadRight,
-                                 core.dispRange, MapPolicy(), kRebuildTransient, kPlanesAll);
-  }
-};
+using PlainWarps =
+    WholeFrameWarps<CalibRecord512, &EngineCore::record3, Rect_RectifyImage, Rect_RectifyPadded>;
+using Record464Warps = WholeFrameWarps<CalibRecord464, &EngineCore::record1, Rect_RectifyImage464,
+                                       Rect_RectifyPadded464>;
 
 struct CropWarps {
   static constexpr bool kAbortable = false;
