@@ -110,7 +110,6 @@ void SparseMatrixF::OuterDotsAdd(FloatMatrix& out, const FloatMatrix& in) const 
 }
 
 void SparseMatrixF::MulAdd(FloatMatrix& out, const FloatMatrix& in) const {
-  // A scatter in storage order, each product rounded before it is added.
   out = FloatMatrix::Create(innerSize, in.Cols());
   for (u32 col = 0; col < in.Cols(); ++col) {
     ForEachEntry([&](u32 outer, u32 inner, u32 p) {
