@@ -9,8 +9,8 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <numeric>
-#include <thread>
 #include <vector>
 
 #include "base/buffer.h"
@@ -59,6 +59,8 @@ class ViewAggregation {
       FindFronts(index);
     } catch (...) {
       abandoned_ = true;
+      frontsReady_[index] = kAbandonedFronts;  // wakes the bands that wait for them
+      frontsReady_[index].notify_all();
       throw;
     }
   }
@@ -68,10 +70,8 @@ class ViewAggregation {
       // A direction that no thread has begun yet is prepared here, so that nothing waits for work
       // that has not started.
       PrepareDirection(index);
-      while (frontsReady_[index].load(std::memory_order_acquire) <= band) {
-        if (abandoned_) return;
-        std::this_thread::yield();
-      }
+      AwaitValue(frontsReady_[index], [band](int ready) { return ready > band; });
+      if (abandoned_) return;
     }
     std::vector<PathFront> fronts;
     fronts.reserve(kDirections);
@@ -99,6 +99,7 @@ class ViewAggregation {
     std::vector<PathFront>& fronts = frontsAtBands_[index];
     const auto publish = [&] {
       frontsReady_[index].store(static_cast<int>(fronts.size()), std::memory_order_release);
+      frontsReady_[index].notify_all();
     };
     fronts.reserve(bandCount_);
     fronts.emplace_back(TravelOf(direction), [bands](SgmPenalty* row, int y) {
@@ -127,6 +128,8 @@ class ViewAggregation {
       body(RowInSweep(step, dy, height));
     }
   }
+
+  static constexpr int kAbandonedFronts = std::numeric_limits<int>::max();
 
   const SmParams& params_ = *Sm_Params_Get();
   View<Cost> view_;

@@ -19,11 +19,11 @@ u32 Guarded(const Work& work) {
   }
 }
 
-/// The same for work that runs parallel loops.
+/// The same for work that runs parallel loops, which share one team for the whole call.
 template <typename Work>
 u32 GuardedOnTeam(const Work& work) {
   return Guarded([&] {
-    StartTeam();
+    const Team team;
     return work();
   });
 }

@@ -8,7 +8,8 @@ namespace rq {
 namespace {
 
 /// Each row's front stays `lag` columns behind that of the row before it. A thread holds a row only
-/// while that can move, so a thread that is put to sleep while it waits holds up no other.
+/// while that can move, so a thread that is put to sleep while it waits holds up no other; one that
+/// finds no row to move sleeps until a front moves or a row is let go.
 class Wavefront {
  public:
   Wavefront(const ScanList& pixels, int lag, const PixelVisit& visit)
@@ -16,13 +17,13 @@ class Wavefront {
 
   /// Moves fronts until all have ended.
   void Work(int worker) {
-    size_t first = 0;
-    while (first < rows_.size() && !abandoned_) {
+    for (size_t first = 0;;) {
+      while (first < rows_.size() && rows_[first].front == kEnd) ++first;
+      if (first == rows_.size() || abandoned_) return;
       bool moved = false;
       for (size_t row = first; row < rows_.size() && Limit(row) > 0; ++row)
         moved |= TryToMove(worker, row);
-      while (first < rows_.size() && rows_[first].front == kEnd) ++first;
-      if (!moved) std::this_thread::yield();
+      if (!moved) SleepUnlessMovable(first);
     }
   }
 
@@ -40,16 +41,23 @@ class Wavefront {
     return ahead == kEnd ? kEnd : ahead - lag_;
   }
 
+  bool Movable(size_t row) const {
+    const Row& state = rows_[row];
+    return !state.held && state.front < Limit(row);
+  }
+
   bool TryToMove(int worker, size_t row) {
     Row& state = rows_[row];
-    if (state.held || state.front >= Limit(row) || state.held.exchange(true)) return false;
+    if (!Movable(row) || state.held.exchange(true)) return false;
     try {
       Move(worker, row);
     } catch (...) {
       abandoned_ = true;  // the others would wait for this row for ever
+      ReportProgress();
       throw;
     }
     state.held.store(false, std::memory_order_release);
+    ReportProgress();
     return true;
   }
 
@@ -60,9 +68,39 @@ class Wavefront {
       const int next = state.visited < columns.size() ? columns[state.visited] : kEnd;
       if (next >= limit) limit = Limit(row);
       state.front.store(std::min(next, limit), std::memory_order_release);
+      ReportProgress();
       if (next >= limit) return;
       visit_(worker, next, static_cast<int>(row));
     }
+  }
+
+  /// Sleeps until another thread reports progress, unless a row from `first` on can move or has
+  /// ended, or the scan was abandoned. Either the sleeper sees what changed or the report of the
+  /// change sees the sleeper.
+  void SleepUnlessMovable(size_t first) {
+    sleepers_.fetch_add(1);
+    const u32 seen = progress_.load();
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!AnyMovable(first) && !abandoned_) {
+      AwaitValue(progress_, [seen](u32 progress) { return progress != seen; });
+    }
+    sleepers_.fetch_sub(1);
+  }
+
+  bool AnyMovable(size_t first) const {
+    if (rows_[first].front == kEnd) return true;
+    for (size_t row = first; row < rows_.size(); ++row) {
+      if (Movable(row)) return true;
+    }
+    return false;
+  }
+
+  /// After a front has moved or a row has been let go.
+  void ReportProgress() {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_relaxed) == 0) return;
+    ++progress_;
+    progress_.notify_all();
   }
 
   const ScanList& pixels_;
@@ -70,6 +108,8 @@ class Wavefront {
   const PixelVisit& visit_;
   std::vector<Row> rows_;
   std::atomic<bool> abandoned_ = false;
+  alignas(64) std::atomic<int> sleepers_ = 0;
+  std::atomic<u32> progress_ = 0;
 };
 
 }  // namespace

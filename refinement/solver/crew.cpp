@@ -1,23 +1,10 @@
 #include "refinement/solver/crew.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "base/parallel.h"
 
 namespace rq {
-namespace {
-
-/// Most waits are shorter than a call into the system.
-template <typename Condition>
-void WaitUntil(const Condition& condition) {
-  constexpr int kPollsPerYield = 1 << 12;
-  for (u32 polls = 1; !condition(); ++polls) {
-    if (polls % kPollsPerYield == 0) std::this_thread::yield();
-  }
-}
-
-}  // namespace
 
 void Crew::Run(int count, const std::function<void(Crew&)>& lead) {
   const int members = std::clamp(count, 1, TeamSize());
@@ -45,14 +32,15 @@ void Crew::Lead(const std::function<void(Crew&)>& lead) {
   FirstException failure;
   failure.Guard([&] { lead(*this); });
   dismissed_ = true;
+  ++loopsBegun_;
+  loopsBegun_.notify_all();
   failure.Rethrow();
 }
 
 void Crew::Help(int member) {
   for (i64 seen = 0;;) {
-    WaitUntil([&] { return loopsBegun_ > seen || dismissed_; });
+    seen = AwaitValue(loopsBegun_, [seen](i64 begun) { return begun > seen; });
     if (dismissed_) return;
-    seen = loopsBegun_;
     Work(member, seen - 1);
   }
 }
@@ -60,8 +48,10 @@ void Crew::Help(int member) {
 void Crew::RunLoop(const LoopBody& body) {
   body_ = &body;
   unfinished_ = count_;
-  Work(0, loopsBegun_++);
-  WaitUntil([&] { return unfinished_ == 0; });
+  const i64 loop = loopsBegun_++;
+  loopsBegun_.notify_all();
+  Work(0, loop);
+  AwaitValue(unfinished_, [](int left) { return left == 0; });
 }
 
 void Crew::Work(int member, i64 loop) {
@@ -75,7 +65,7 @@ void Crew::Work(int member, i64 loop) {
       ++finished;
     }
   }
-  if (finished > 0) unfinished_ -= finished;
+  if (finished > 0 && unfinished_.fetch_sub(finished) == finished) unfinished_.notify_all();
 }
 
 }  // namespace rq

@@ -39,6 +39,25 @@ TEST(Parallel, ScratchIsPrivateAlsoInsideAnotherLoop) {
   for (int i = 0; i < 64; ++i) EXPECT_EQ(sums[i], 100 * i);
 }
 
+TEST(Parallel, ThreadsThatWaitForAnotherLeaveTheirCores) {
+  const test::ScopedTeamSize team(8);
+  for (const bool sharedTeam : {false, true}) {
+    const auto loops = [] {
+      for (int loop = 0; loop < 40; ++loop) {
+        ParallelFor(0, 8, [](int i) {
+          if (i == 3) test::Stall();
+        });
+      }
+    };
+    const double busy = test::CoresBusyDuring([&] {
+      if (!sharedTeam) return loops();
+      const Team shared;
+      loops();
+    });
+    EXPECT_LT(busy, test::kCoresBusyWhileWaiting) << sharedTeam;
+  }
+}
+
 TEST(Parallel, ExceptionsSurfaceOnTheCaller) {
   EXPECT_THROW(ParallelFor(0, 50, [](int) { throw std::bad_alloc(); }), std::bad_alloc);
   SideJob job([] { throw std::bad_alloc(); });

@@ -1,6 +1,6 @@
 // The engine when the system runs out of memory or of threads.
 
-#include <thread>
+#include <algorithm>
 
 #include "base/parallel.h"
 #include "tests/engine/engine_fixture.h"
@@ -124,22 +124,20 @@ TEST_F(Faults, OfThreadsLeaveTheWorkToTheCaller) {
   const std::vector<u16> expected = frame.map;
   rqKRM2_Close();
 
-  std::thread([&] {  // a new thread has no team yet
-    const ScopedTeamSize wanted(8);
-    LimitThreadStarts(0);
+  const ScopedTeamSize wanted(8);
+  for (const int starts : {0, 3}) {
+    LimitThreadStarts(starts);
     EXPECT_EQ(frame.Open(), 0u);
+    std::fill(frame.map.begin(), frame.map.end(), 0);
     EXPECT_EQ(frame.Run(), 0u);
-    EXPECT_EQ(TeamSize(), 1);
-    EXPECT_EQ(frame.map, expected);
-    bool done = false;
-    SideJob([&] { done = true; }).Join();
-    EXPECT_TRUE(done);
-
-    LimitThreadStarts(-1);
-    EXPECT_EQ(frame.Run(), 0u);
-    EXPECT_EQ(TeamSize(), 8);
-  })
-      .join();
+    EXPECT_EQ(frame.map, expected) << starts;
+    rqKRM2_Close();
+  }
+  LimitThreadStarts(0);
+  bool done = false;
+  SideJob([&] { done = true; }).Join();
+  EXPECT_TRUE(done);
+  LimitThreadStarts(-1);
 }
 
 TEST_F(Faults, NothingPilesUpOverManyCycles) {

@@ -28,5 +28,20 @@ TEST(Crew, FinishesEachLoopBeforeTheNextAndPassesOnWhatItsLeaderThrows) {
   }
 }
 
+TEST(Crew, ThreadsThatWaitForALoopLeaveTheirCores) {
+  const test::ScopedTeamSize team(8);
+  const double busy = test::CoresBusyDuring([] {
+    Crew::Run(8, [](Crew& crew) {
+      for (int loop = 0; loop < 40; ++loop) {
+        test::Stall();  // the leader between two loops
+        crew.ForEach([](int i) {
+          if (i == 5) test::Stall();
+        });
+      }
+    });
+  });
+  EXPECT_LT(busy, test::kCoresBusyWhileWaiting);
+}
+
 }  // namespace
 }  // namespace rq

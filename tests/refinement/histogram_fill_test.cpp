@@ -109,6 +109,17 @@ TEST(HistogramFill, StepsOnTheirOwn) {
   EXPECT_EQ(out[5], 20);
 }
 
+TEST(Wavefront, ThreadsThatWaitForARowLeaveTheirCores) {
+  const ScopedTeamSize team(8);
+  const auto visit = [](int, int column, int row) {
+    if (row == 0 && column % 10 == 0) Stall();
+  };
+  const double busy = CoresBusyDuring([&] {
+    RunWavefront(ScanList(8, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}), 4, visit);
+  });
+  EXPECT_LT(busy, kCoresBusyWhileWaiting);
+}
+
 TEST(Wavefront, EndsWhenAVisitThrows) {
   const ScopedTeamSize team(3);
   const auto visit = [](int, int, int row) {
