@@ -37,7 +37,7 @@ void Img_Rgb24ToYuv444PlanarF64(const u8* src, f64* dst, u32 width, i32 height) 
     const f64 b = src[2];
     dst[i] = std::fma(b, 0.114, std::fma(r, 0.299, g * 0.587));
     dst[pixels + i] = std::fma(-g, 0.331264, std::fma(r, -0.168736, b * 0.5) + kNeutralChroma);
-    dst[2 * pixels + i] = std::fma(-b, 0.081312, r * 0.5 - g * 0.418688) + kNeutralChroma;
+    dst[2 * pixels + i] = std::fma(-b, 0.081312, std::fma(-g, 0.418688, r * 0.5)) + kNeutralChroma;
   }
 }
 

@@ -278,6 +278,13 @@ TEST(Lab, GreysHaveNoColourAndTheLightnessOfTheirLuminance) {
   }
 }
 
+/// Y, Cb and Cr of one colour, each sum fused in the order that the conversion promises.
+std::array<f64, 3> FusedYuv(f64 r, f64 g, f64 b) {
+  return {std::fma(b, 0.114, std::fma(r, 0.299, g * 0.587)),
+          std::fma(-g, 0.331264, std::fma(r, -0.168736, b * 0.5) + 128),
+          std::fma(-b, 0.081312, std::fma(-g, 0.418688, r * 0.5)) + 128};
+}
+
 TEST(WideSamples, GiveWorkedValues) {
   const Bytes rgb = {255, 255, 255, 200, 100, 50};
   std::vector<f64> yuv(6);
@@ -302,10 +309,10 @@ TEST(WideSamples, VectorStepsGiveTheFormulasAtAnyWidth) {
   std::vector<u16> luma(kPixels);
   Img_Rgb48ToLuma12(luma.data(), rgb48.data(), kW, kH);
   for (size_t i = 0; i < kPixels; ++i) {
-    const f64 r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
-    EXPECT_EQ(yuv[i], std::fma(b, 0.114, std::fma(r, 0.299, g * 0.587))) << i;
-    EXPECT_EQ(yuv[kPixels + i], std::fma(-g, 0.331264, std::fma(r, -0.168736, b * 0.5) + 128));
-    EXPECT_EQ(yuv[2 * kPixels + i], std::fma(-b, 0.081312, r * 0.5 - g * 0.418688) + 128);
+    const auto [y, cb, cr] = FusedYuv(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]);
+    EXPECT_EQ(yuv[i], y) << i;
+    EXPECT_EQ(yuv[kPixels + i], cb) << i;
+    EXPECT_EQ(yuv[2 * kPixels + i], cr) << i;
     const u32 sum = 77u * rgb48[3 * i] + 150u * rgb48[3 * i + 1] + 29u * rgb48[3 * i + 2] + 128;
     EXPECT_EQ(luma[i], std::min(sum >> 8, 4095u)) << i;
   }
@@ -314,6 +321,30 @@ TEST(WideSamples, VectorStepsGiveTheFormulasAtAnyWidth) {
   Img_Rgb24ToYuv444PlanarF64(rgb.data(), untouched.data(), 1, 0);
   Img_Rgb24ToYuv444PlanarF64(rgb.data(), untouched.data(), 1, -1);
   EXPECT_THAT(untouched, Each(-1));
+}
+
+TEST(WideSamples, EveryColourGivesTheFusedSums) {
+  // One red level at a time, beside every green and blue.
+  constexpr u32 kSide = 256;
+  constexpr size_t kPixels = kSide * kSide;
+  Bytes rgb(3 * kPixels);
+  std::vector<f64> yuv(3 * kPixels);
+  std::array<int, 3> differing{};
+  for (int r = 0; r < 256; ++r) {
+    for (size_t i = 0; i < kPixels; ++i) {
+      rgb[3 * i] = static_cast<u8>(r);
+      rgb[3 * i + 1] = static_cast<u8>(i / kSide);
+      rgb[3 * i + 2] = static_cast<u8>(i % kSide);
+    }
+    Img_Rgb24ToYuv444PlanarF64(rgb.data(), yuv.data(), kSide, kSide);
+    for (size_t i = 0; i < kPixels; ++i) {
+      const auto expected = FusedYuv(r, rgb[3 * i + 1], rgb[3 * i + 2]);
+      for (size_t plane = 0; plane < 3; ++plane) {
+        differing[plane] += yuv[plane * kPixels + i] != expected[plane];
+      }
+    }
+  }
+  EXPECT_THAT(differing, Each(0)) << "colours that differ in Y, Cb and Cr";
 }
 
 /// A GBRG mosaic of colours that change linearly, which bilinear interpolation restores exactly,
