@@ -15,12 +15,12 @@ namespace rq {
 template <int kSources, int kOutputs, auto kBuildAxis = BuildResizeAxis>
 class PeriodTable {
  public:
-  /// Makes the outputs of the periods [first, last) of a row.
-  template <int kPitch = 1, typename T>
+  /// Makes the outputs of the periods [first, last) of a row, summing in `Sum`.
+  template <int kPitch = 1, typename T, typename Sum = WeightedSum<T>>
   static void Apply(T* __restrict dst, const T* line, ptrdiff_t first, ptrdiff_t last) {
     for (ptrdiff_t period = first; period < last; ++period) {
-      ApplyOnce<kPitch>(dst + period * kOutputs * kPitch, line + period * kSources,
-                        std::make_integer_sequence<int, kOutputs>());
+      ApplyOnce<kPitch, Sum>(dst + period * kOutputs * kPitch, line + period * kSources,
+                             std::make_integer_sequence<int, kOutputs>());
     }
   }
 
@@ -61,19 +61,19 @@ class PeriodTable {
 
   static constexpr std::array<Entry, kOutputs> kEntries = Record();
 
-  template <int kOutput, typename T>
+  template <int kOutput, typename Sum, typename T>
   static T Blend(const T* period) {
     constexpr const Entry& entry = kEntries[kOutput];
-    WeightedSum<T> sum = 0;
+    Sum sum = 0;
     for (int tap = 0; tap < entry.count; ++tap) {
-      sum += WeightedSum<T>{entry.weights[tap]} * period[entry.first + tap];
+      sum += Sum{entry.weights[tap]} * period[entry.first + tap];
     }
     return static_cast<T>(RoundWeightedSum()(sum));
   }
 
-  template <int kPitch, typename T, int... kOutput>
+  template <int kPitch, typename Sum, typename T, int... kOutput>
   static void ApplyOnce(T* dst, const T* period, std::integer_sequence<int, kOutput...>) {
-    ((dst[kOutput * kPitch] = Blend<kOutput>(period)), ...);
+    ((dst[kOutput * kPitch] = Blend<kOutput, Sum>(period)), ...);
   }
 };
 

@@ -81,12 +81,12 @@ T BlendSamples(const T* line, Taps taps) {
   return static_cast<T>(RoundWeightedSum()(sum));
 }
 
-/// Resamples one row of `srcLen` samples into `count`, without allocating.
-template <int kPitch = 1, typename T>
+/// Resamples one row of `srcLen` samples into `count`, without allocating, summing in `Sum`.
+template <int kPitch = 1, typename T, typename Sum = u32>
 void ResampleRow(T* dst, const T* src, const ResizeAxis& axis, int srcLen, int count) {
   if (srcLen <= 0) return;
-  u32 sum = 0;
-  const auto add = [&](int source, u32 weight) { sum += weight * src[source]; };
+  Sum sum = 0;
+  const auto add = [&](int source, Sum weight) { sum += weight * src[source]; };
   const auto close = [&](ptrdiff_t output) {
     dst[output * kPitch] = static_cast<T>(RoundWeightedSum()(sum));
     sum = 0;

@@ -17,16 +17,17 @@ constexpr ResizeAxis BuildChannelAxis(i32 srcLen, i32 dstLen) {
   return ChannelAligned(BuildResizeAxis(srcLen, dstLen));
 }
 
-/// The first `count` outputs of a line enlarged `kRatio` times, into a channel row.
-template <int kRatio, typename T>
+/// The first `count` outputs of a line enlarged `kRatio` times, into a channel row, summing in
+/// `Sum`.
+template <int kRatio, typename T, typename Sum = WeightedSum<T>>
 void WidenIntoChannel(T* dst, const T* line, int count, int srcW) {
   // This walk repeats from its first output on, so only the far end needs care.
   using Table = PeriodTable<1, kRatio, BuildChannelAxis>;
   const int periods = std::min(Table::PeriodsWithin(srcW), count / kRatio);
   const int done = periods * kRatio;
-  Table::template Apply<kChannelPitch>(dst, line, 0, periods);
-  ResampleRow<kChannelPitch>(dst + ptrdiff_t{done} * kChannelPitch, line + periods,
-                             BuildChannelAxis(1, kRatio), srcW - periods, count - done);
+  Table::template Apply<kChannelPitch, T, Sum>(dst, line, 0, periods);
+  ResampleRow<kChannelPitch, T, Sum>(dst + ptrdiff_t{done} * kChannelPitch, line + periods,
+                                     BuildChannelAxis(1, kRatio), srcW - periods, count - done);
 }
 
 /// The column rule of 16-bit samples.
@@ -70,8 +71,9 @@ void Img_Upscale2xClamped16u(u16* dst, const u16* src, i32 srcW, i32 srcH, i32 d
 }
 
 void Img_Upscale2xClamped32u(u32* dst, const u32* src, i32 srcW, i32 srcH, i32 dstW, i32 dstH) {
+  // Samples reach the limit, which may come near 2^31, so their sums in 1/256 take 64 bits.
   Enlarge<2>(ChannelAt(dst, dstW, dstH, dstW), ChannelAt(src, srcW, srcH, srcW),
-             QuarterColumnRule{LimitFor(std::max(dstW, dstH))}, WidenIntoChannel<2, u32>);
+             QuarterColumnRule{LimitFor(std::max(dstW, dstH))}, WidenIntoChannel<2, u32, u64>);
 }
 
 void Img_Upscale4xClamped16u(u16* dst, const u16* src, i32 srcW, i32 srcH, i32 dstW, i32 dstH) {

@@ -2,8 +2,8 @@
 // team, by `ChannelAligned` interpolation. The vertical pass limits its results to 16 times a size
 // of the destination, which in a disparity map is a shift across the whole image.
 //
-// The destination's sizes are that multiple of the source's, and below 2^20. Nothing is written
-// when a size is 0 or below.
+// The destination's sizes are that multiple of the source's, and below 2^27, so that the limit
+// fits in an i32. Nothing is written when a size is 0 or below.
 #pragma once
 
 #include "base/types.h"

@@ -52,10 +52,10 @@ std::vector<T> Scaled(Scaler<T> scale, const std::vector<T>& samples, Sizes s) {
 
 /// Output j of m lies at (j - 1/2) n / m + 1/2, floored to 1/256.
 Line EnlargePlainly(const Line& in, int m) {
-  const int n = static_cast<int>(in.size());
+  const i64 n = std::ssize(in);
   Line out(m);
-  for (int j = 0; j < m; ++j) {
-    const int position = 128 * ((2 * j - 1) * n + m) / m, fraction = position % 256;
+  for (i64 j = 0; j < m; ++j) {
+    const i64 position = 128 * ((2 * j - 1) * n + m) / m, fraction = position % 256;
     const i64 a = in[std::min(position / 256, n - 1)], b = in[std::min(position / 256 + 1, n - 1)];
     out[j] = ((256 - fraction) * a + fraction * b + 128) >> 8;
   }
@@ -174,6 +174,16 @@ TEST(ClampedEnlargers, FollowThePlainDefinitionOnBothSidesOfTheLimit) {
     EXPECT_TRUE(Scaled(Img_Upscale2xClamped32u, wide, twice) ==
                 EnlargePlainly<i32>(wide, twice, limit));
   }
+}
+
+TEST(ClampedEnlargers, WideSamplesKeepTheLimitOfAWideDestination) {
+  // A destination 2^20 wide has the limit 2^24, at which sums in 1/256 of a sample need 33 bits.
+  const Sizes s{1 << 19, 2, 1 << 20, 4};
+  const int limit = 16 << 20;
+  auto wide = Random().Samples<u32>(Area(s.srcW, s.srcH), -limit, 2 * limit);
+  for (const int x : {0, 1, 2, s.srcW - 1}) wide[x] = limit + x - 1;
+  wide[3] = 0xFFFFFFFF;
+  EXPECT_TRUE(Scaled(Img_Upscale2xClamped32u, wide, s) == EnlargePlainly<i32>(wide, s, limit));
 }
 
 TEST(ClampedEnlargers, WorkedValues) {
