@@ -61,12 +61,14 @@ void Img_ResampleChannel32u(u32* dst, const u32* src, i32 srcW, i32 srcH, i32 ds
                       *params);
 }
 
-void Img_Shrink4xChannel8u(u8* dst, const u8* src, i32 srcW, i32 srcH, i32 dstW, i32 dstH) {
+void Img_Shrink4xChannel8u(u8* dst, const u8* src, i32 srcW, i32 /*srcH*/, i32 dstW, i32 dstH) {
+  constexpr int kSide = 4;
   const InterleavedPlane8 to = ChannelAt(dst, dstW, dstH, dstW);
-  const auto from = ChannelAt(src, srcW, srcH, srcW);
+  // The destination's height alone says how many source rows are read.
+  const auto from = ChannelAt(src, srcW, kSide * dstH, srcW);
   if (!CanResize(to, from)) return;
   Buffer<u8> line(srcW);
-  ShrinkBoxRows<4, kChannelPitch>(to, from, line.data(), 0, dstH);
+  ShrinkBoxRows<kSide, kChannelPitch>(to, from, line.data(), 0, dstH);
 }
 
 }  // namespace rq

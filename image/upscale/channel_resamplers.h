@@ -1,7 +1,8 @@
 // Resizing one channel of an interleaved plane (see `channel.h`) between any sizes, by area
 // averaging along an axis that shrinks and by `ChannelAligned` interpolation along any other.
 //
-// `params` was built for the same four sizes. Nothing is written when a size is 0 or below.
+// `params` was built for the same four sizes. Nothing is written when a size is 0 or below;
+// `Img_Shrink4xChannel8u` looks only at the destination's.
 #pragma once
 
 #include "base/types.h"
@@ -21,7 +22,7 @@ void Img_ResampleChannel32u(u32* dst, const u32* src, i32 srcW, i32 srcH, i32 ds
                             i32 srcStride, i32 dstStride, const ResizeParams* params);
 
 /// Averages boxes of 4 x 4 samples, rounding after each direction. Both planes are interleaved and
-/// packed; the source has at least 4 dstW columns and 4 dstH rows.
+/// packed; the source has at least 4 dstW columns and holds 4 dstH rows, whatever `srcH` says.
 void Img_Shrink4xChannel8u(u8* dst, const u8* src, i32 srcW, i32 srcH, i32 dstW, i32 dstH);
 
 }  // namespace rq

@@ -130,6 +130,19 @@ TEST(ChannelResamplers, QuarterEqualsThePlanesAndIgnoresSpareColumns) {
   EXPECT_EQ(Scaled(Img_Shrink4xChannel8u, samples, s), expected);
 }
 
+TEST(ChannelResamplers, QuarterWritesEveryRowWhateverTheSourceHeightSays) {
+  // A box with three columns of 1, 1, 0, 0 from top to bottom and one of 0 averages to 1, as each
+  // direction rounds; beside it a box of 200.
+  std::vector<u8> samples(8 * 4, 200);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) samples[8 * y + x] = x < 3 && y < 2;
+  }
+  for (const int srcH : {4, 1, 0, -4}) {
+    EXPECT_THAT(Scaled(Img_Shrink4xChannel8u, samples, {8, srcH, 2, 1}), ElementsAre(1, 200))
+        << srcH;
+  }
+}
+
 TEST(ChannelRows, HorizontalPasses) {
   const auto row = [](auto pass, const std::vector<u8>& src, int dstW) {
     const int srcW = static_cast<int>(src.size());
@@ -209,7 +222,9 @@ TEST(ChannelScalers, EmptySizesWriteNothing) {
     };
     Written<u8>({0, 0}, [&](u8* dst) {
       scale(Img_ResampleChannel8u, dst, s.srcW, s.dstW, &params);
-      scale(Img_Shrink4xChannel8u, dst);
+      // The quarter reads its source whatever its height says, so it is empty only without a
+      // destination.
+      if (std::min(s.dstW, s.dstH) < 1) scale(Img_Shrink4xChannel8u, dst);
     });
     Written<u16>({0, 0}, [&](u16* dst) {
       scale(Img_ResampleChannel16u, dst, s.srcW, s.dstW, &params);
