@@ -8,7 +8,8 @@
 namespace rq {
 
 /// Decomposes `a` (m x n) as U diag(w) V^T (Golub and Reinsch 1970) and leaves U in its place.
-/// `w` (n) and `v` (n x n, V itself) are ordered and signed as `Mat_SvdSort` says.
+/// `w` (n) and `v` (n x n, V itself) are ordered and signed as `Mat_SvdSort` says. The steps are
+/// those of the classic compact form, each rounded as there, so every bit is the same everywhere.
 /// Returns false with nothing written when m < n, and with partial results when the iteration does
 /// not converge, as on NaN. Allocates nothing for a matrix of ordinary width.
 bool Mat_Svd(f64* a, int m, int n, f64* w, f64* v);

@@ -1,9 +1,13 @@
 #include "geometry/svd.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 #include "geometry/variants/svd_general.h"
+#include "tests/geometry/compact_svd.h"
 #include "tests/geometry/matrix_checks.h"
 
 namespace rq::test {
@@ -28,6 +32,27 @@ std::vector<Case> TallCases() {
       {"zero on the diagonal", 4, 4, {0, 1, 0, 0, 0, 2, 3, 0, 0, 0, 4, 5, 0, 0, 0, 6}},
       {"zero in the corner", 3, 3, {1, 2, 0, 0, 3, 4, 0, 0, 0}},
   };
+}
+
+/// Those and more, some with a row that is the sum of two others.
+std::vector<Case> FormCases() {
+  std::vector<Case> cases = TallCases();
+  u32 seed = 2;
+  for (const auto& [m, n] : {std::pair{3, 3}, {4, 3}, {8, 8}, {9, 9}, {12, 12}, {40, 8}}) {
+    for (const bool dependent : {false, true}) {
+      Entries a = RandomEntries(m * n, seed++);
+      for (int j = 0; dependent && j < n; ++j) a[(m - 1) * n + j] = a[j] + a[n + j];
+      cases.push_back({dependent ? "dependent row" : "random", m, n, a});
+    }
+  }
+  return cases;
+}
+
+/// The bits of each entry, so that a difference in the last place or in the sign of 0 shows.
+std::vector<u64> Bits(const Entries& entries) {
+  std::vector<u64> bits;
+  for (const f64 entry : entries) bits.push_back(std::bit_cast<u64>(entry));
+  return bits;
 }
 
 std::vector<f64*> RowPointers(Entries& matrix, int cols) {
@@ -61,6 +86,27 @@ TEST(Svd, ReconstructsItsInputFromMostlyPositiveColumns) {
       for (int row = 0; row < c.m + c.n; ++row) negatives += u[row * c.n + col] < 0;
       EXPECT_LE(negatives, (c.m + c.n) / 2);
     }
+  }
+}
+
+TEST(Svd, FollowsTheCompactFormToTheLastBit) {
+  for (const Case& c : FormCases()) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << c.m << " x " << c.n);
+    const CompactSvd form = CompactSvdOf(c.a, c.m, c.n);
+    Entries u = c.a, w(c.n), v(Area(c.n, c.n));
+    ASSERT_EQ(Mat_Svd(u.data(), c.m, c.n, w.data(), v.data()), form.converged);
+    EXPECT_EQ(Bits(w), Bits(form.w));
+    EXPECT_EQ(Bits(u), Bits(form.u));
+    EXPECT_EQ(Bits(v), Bits(form.v));
+
+    // The least-squares solution rests on the same decomposition.
+    const Entries b = RandomEntries(c.m, 9);
+    Entries x(c.n), expected(c.n), kept = form.w;
+    for (f64& value : kept) value = value < 1e-6 * form.w[0] ? 0 : value;
+    Mat_SvdBackSubstitute(expected.data(), form.u.data(), kept.data(), form.v.data(), b.data(), c.m,
+                          c.n);
+    ASSERT_TRUE(Mat_SvdSolve(x.data(), c.a.data(), b.data(), c.m, c.n));
+    EXPECT_EQ(Bits(x), Bits(expected));
   }
 }
 
@@ -127,6 +173,27 @@ TEST(Inverse, InvertsInPlace) {
     Entries inverse = a;
     ASSERT_TRUE(Mat_Inverse(inverse.data(), inverse.data(), n));
     EXPECT_THAT(Times(a, inverse, n), Near(Identity(n)));
+  }
+}
+
+TEST(Inverse, RefusesADependentRowJustWhenTheCompactFormGivesAValueBelowTheThreshold) {
+  // Each has a third row that is a combination of the other two, and a smallest singular value
+  // that is 0 or a rounding error above it.
+  const struct {
+    Mat3 matrix;
+    bool invertible;
+  } cases[] = {{{3, 0, 3, -4, 9, 7, 10, -9, -1}, true},
+               {{-7, -3, 2, -7, -8, -7, -7, 2, 11}, true},
+               {{-5, 3, -8, -2, 6, -8, -3, 3, -6}, false},
+               {{4, -1, 2, -1, -9, 8, 9, 7, -4}, false}};
+  for (const auto& [matrix, invertible] : cases) {
+    SCOPED_TRACE(testing::Message() << matrix[0] << ", " << matrix[1] << ", " << matrix[2]);
+    EXPECT_EQ(CompactSvdOf({matrix.begin(), matrix.end()}, 3, 3).w[2] >= 1e-20, invertible);
+    Mat3 out = kIdentity3;
+    EXPECT_EQ(Mat_InverseSvd(out.data(), matrix.data(), 3), invertible);
+    if (!invertible) {
+      EXPECT_EQ(out, kIdentity3);
+    }
   }
 }
 
