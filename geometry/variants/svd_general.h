@@ -5,7 +5,13 @@
 
 namespace rq {
 
-/// Decomposes `a` (m x n, also m < n) as U diag(s) V^T, with `u` m x min(m, n) and `v` n x n.
+/// sqrt(a^2 + b^2), correctly rounded but in the rarest cases, and finite wherever the result is.
+/// Made of correctly rounded operations alone, it rounds alike on every processor and in every C
+/// library, which `std::hypot` does not.
+f64 Hypot(f64 a, f64 b);
+
+/// Decomposes `a` (m x n, also m < n) as U diag(s) V^T, with `u` m x min(m, n) and `v` n x n
+/// (Golub and Kahan 1965). Every norm is a repeated `Hypot` and every rotation is formed with it.
 /// `s` needs room for min(m + 1, n) values and receives them in descending order. The signs of the
 /// columns are not normalised. Input that is not finite gives results without meaning.
 void Mat_SvdGeneral(const f64* a, int m, int n, f64* u, f64* s, f64* v);

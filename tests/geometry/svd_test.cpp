@@ -140,6 +140,44 @@ TEST(SvdGeneral, ReconstructsTallAndWideMatrices) {
   }
 }
 
+TEST(Hypot, RoundsCorrectlyWhereTheExactLengthIsKnown) {
+  // Below 2^26 the squares and their sum are exact, and one square root rounds the length.
+  Random random(3);
+  for (int i = 0; i < 10000; ++i) {
+    const f64 a = static_cast<f64>(random.Integer(0, (1 << 26) - 1));
+    const f64 b = static_cast<f64>(random.Integer(0, (1 << 26) - 1));
+    for (const f64 scale : {0x1p-700, 1.0, 0x1p700}) {
+      ASSERT_EQ(Hypot(a * scale, -b * scale), std::sqrt(a * a + b * b) * scale) << a << ", " << b;
+    }
+  }
+  using Limits = std::numeric_limits<f64>;
+  EXPECT_EQ(Hypot(0x1p1023, -0x1p1023), std::sqrt(2.0) * 0x1p1023);
+  EXPECT_EQ(Hypot(0, -0.0), 0);
+  EXPECT_EQ(Hypot(Limits::quiet_NaN(), -Limits::infinity()), Limits::infinity());
+}
+
+TEST(SvdGeneral, TakesEveryNormAndRotationAsAHypotenuse) {
+  Random random(4);
+  for (int i = 0; i < 1000; ++i) {
+    const Entries pair = {static_cast<f64>(random.Integer(0, (1 << 26) - 1)),
+                          static_cast<f64>(random.Integer(-(1 << 26) + 1, (1 << 26) - 1))};
+    const f64 length = std::sqrt(pair[0] * pair[0] + pair[1] * pair[1]);
+    Entries u(2), s(2), v(4);
+    Mat_SvdGeneral(pair.data(), 2, 1, u.data(), s.data(), v.data());  // the norm of a column
+    ASSERT_EQ(s[0], length) << pair[0] << ", " << pair[1];
+    Mat_SvdGeneral(pair.data(), 1, 2, u.data(), s.data(), v.data());  // a rotation of a row
+    ASSERT_EQ(s[0], length) << pair[0] << ", " << pair[1];
+  }
+  for (u32 seed = 0; seed < 200; ++seed) {
+    const Entries x = RandomEntries(3, seed);
+    Entries u(3), s(2), v(9);
+    Mat_SvdGeneral(x.data(), 3, 1, u.data(), s.data(), v.data());
+    EXPECT_EQ(s[0], Hypot(Hypot(x[0], x[1]), x[2]));
+    Mat_SvdGeneral(x.data(), 1, 3, u.data(), s.data(), v.data());
+    EXPECT_EQ(s[0], Hypot(x[0], Hypot(x[1], x[2])));
+  }
+}
+
 TEST(SvdGeneral, EndsOnInputThatIsNotFinite) {
   using Limits = std::numeric_limits<f64>;
   for (const f64 bad : {Limits::quiet_NaN(), Limits::infinity()}) {
