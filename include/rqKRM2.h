@@ -11,8 +11,9 @@
  *   rqKRM2_Close
  *
  * Threads. There is one engine in a process, and one call at a time may use it. Only rqKRM2_Abort
- * may come from another thread. Work is shared among the threads of the default OpenMP team and is
- * over when the call returns.
+ * may come from another thread. Work is shared among threads that the call starts, as many as the
+ * caller's default OpenMP team would have, and is over when the call returns. A thread of the
+ * engine that waits for another sleeps, so the engine takes no core that it cannot use.
  *
  * Cameras. The MAIN camera (camera 2 of the calibration) gives the map its geometry. The SECOND
  * camera (camera 1) stands to its left. Mind the order of the images: it differs between the runs.

@@ -9,7 +9,7 @@ namespace {
 
 /// Each row's front stays `lag` columns behind that of the row before it. A thread holds a row only
 /// while that can move, so a thread that is put to sleep while it waits holds up no other; one that
-/// finds no row to move sleeps until a front moves or a row is let go.
+/// finds no row to move sleeps until one can.
 class Wavefront {
  public:
   Wavefront(const ScanList& pixels, int lag, const PixelVisit& visit)
@@ -53,11 +53,11 @@ class Wavefront {
       Move(worker, row);
     } catch (...) {
       abandoned_ = true;  // the others would wait for this row for ever
-      ReportProgress();
+      WakeSleepers();
       throw;
     }
-    state.held.store(false, std::memory_order_release);
-    ReportProgress();
+    state.held.store(false);
+    WakeSleepersFor(row);
     return true;
   }
 
@@ -67,8 +67,13 @@ class Wavefront {
     for (int limit = 0;; ++state.visited) {
       const int next = state.visited < columns.size() ? columns[state.visited] : kEnd;
       if (next >= limit) limit = Limit(row);
-      state.front.store(std::min(next, limit), std::memory_order_release);
-      ReportProgress();
+      const int front = std::min(next, limit);
+      state.front.store(front);
+      if (front == kEnd) {
+        WakeSleepers();  // that may end the scan
+      } else if (row + 1 < rows_.size()) {
+        WakeSleepersFor(row + 1);
+      }
       if (next >= limit) return;
       visit_(worker, next, static_cast<int>(row));
     }
@@ -95,10 +100,19 @@ class Wavefront {
     return false;
   }
 
-  /// After a front has moved or a row has been let go.
-  void ReportProgress() {
+  /// After a change that may have let `row` move: wakes the threads that sleep if it can.
+  void WakeSleepersFor(size_t row) {
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (sleepers_.load(std::memory_order_relaxed) == 0) return;
+    if (sleepers_.load(std::memory_order_relaxed) > 0 && Movable(row)) Wake();
+  }
+
+  /// After a change that may let every thread go on.
+  void WakeSleepers() {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (sleepers_.load(std::memory_order_relaxed) > 0) Wake();
+  }
+
+  void Wake() {
     ++progress_;
     progress_.notify_all();
   }
