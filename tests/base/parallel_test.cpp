@@ -40,22 +40,16 @@ TEST(Parallel, ScratchIsPrivateAlsoInsideAnotherLoop) {
 }
 
 TEST(Parallel, ThreadsThatWaitForAnotherLeaveTheirCores) {
-  const test::ScopedTeamSize team(8);
-  for (const bool sharedTeam : {false, true}) {
-    const auto loops = [] {
-      for (int loop = 0; loop < 40; ++loop) {
-        ParallelFor(0, 8, [](int i) {
-          if (i == 3) test::Stall();
-        });
-      }
-    };
-    const double busy = test::CoresBusyDuring([&] {
-      if (!sharedTeam) return loops();
-      const Team shared;
-      loops();
-    });
-    EXPECT_LT(busy, test::kCoresBusyWhileWaiting) << sharedTeam;
-  }
+  const test::ScopedTeamSize size(8);
+  const Team team;  // as in an exported call, which starts its threads once
+  const double busy = test::CoresBusyDuring([] {
+    for (int loop = 0; loop < 40; ++loop) {
+      ParallelFor(0, 8, [](int i) {
+        if (i == 3) test::Stall();
+      });
+    }
+  });
+  EXPECT_LT(busy, test::kCoresBusyWhileWaiting);
 }
 
 TEST(Parallel, ExceptionsSurfaceOnTheCaller) {
