@@ -21,7 +21,8 @@ u32 Sm_Params_Validate() {
   if (p.dispMin >= p.dispMax) return kSmErrRangeOrder;
   if (p.dispMin != 0 && p.dispMax != 0 && p.extraWidth != 0) return kSmErrRangeAndExtra;
   if (p.extraWidth != 0 && p.extraWidth != p.dispCount) return kSmErrExtraWidth;
-  if (p.dispCount > kMaxDispCount) return kSmErrRangeTooLarge;
+  // The whole 16-bit range has 65536 disparities, which a count of 16 bits holds as 0.
+  if (p.dispCount == 0 || p.dispCount > kMaxDispCount) return kSmErrRangeTooLarge;
   if (p.censusWidth % 2 == 0 || p.censusHeight % 2 == 0) return kSmErrCensusEven;
   if (p.censusWidth * p.censusHeight > kMaxCensusArea) return kSmErrCensusArea;
   if (p.censusWidth <= 2 * p.censusSmoothWidth || p.censusHeight <= 2 * p.censusSmoothHeight) {

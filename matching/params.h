@@ -38,7 +38,7 @@ enum : u32 {
   kSmErrRangeOrder = 257,     ///< the range is empty or reversed
   kSmErrRangeAndExtra = 258,  ///< extra columns need a range that starts or ends at 0
   kSmErrExtraWidth = 259,     ///< the extra columns differ from the disparity count
-  kSmErrRangeTooLarge = 261,
+  kSmErrRangeTooLarge = 261,  ///< more disparities than `kMaxDispCount`, or than 16 bits count
   kSmErrCensusEven = 263,
   kSmErrCensusArea = 264,
   kSmErrCensusSmooth = 265,  ///< the centre's smoothing is larger than the census window

@@ -37,6 +37,16 @@ TEST(Workspace, AcceptsOnlySizesWhoseRangeFits) {
   EXPECT_EQ(SetUpRun(149, 16, false), kSmErrRangeOrder);
 }
 
+TEST(Workspace, RefusesTheWholeSixteenBitRange) {
+  const ScopedContextRelease release;
+  for (const u8 halfResolution : {0, 2}) {
+    EXPECT_EQ(Sm_Context_Init(64, 48, 0, kColourModeBoth, -32768, 32767, 0, halfResolution),
+              kSmErrRangeTooLarge);
+    EXPECT_EQ(Sm_Workspace_Get()->leftImage, nullptr);
+    EXPECT_EQ(Sm_Workspace_Get()->blockD, nullptr);
+  }
+}
+
 TEST(Workspace, FullResolutionKeepsSizesAndPositiveRangesTurnTheDirection) {
   const ScopedContextRelease release;
   ASSERT_EQ(Sm_Context_Init(400, 300, 0, kColourModeLuma, 0, 18, 0, 0), kPipeOk);
