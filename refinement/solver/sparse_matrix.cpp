@@ -26,10 +26,15 @@ u32 SparseMatrixF::Position(u32 row, u32 col) const {
   return storage.LowerBound(outerIndex[outer], outerIndex[outer + 1], Inner(row, col));
 }
 
-f32 SparseMatrixF::Coeff(u32 row, u32 col) const {
+std::optional<u32> SparseMatrixF::StoredPosition(u32 row, u32 col) const {
   const u32 p = Position(row, col);
   const bool stored = p < outerIndex[Outer(row, col) + 1] && storage.indices[p] == Inner(row, col);
-  return stored ? storage.values[p] : 0.0f;
+  return stored ? std::optional(p) : std::nullopt;
+}
+
+f32 SparseMatrixF::Coeff(u32 row, u32 col) const {
+  const std::optional p = StoredPosition(row, col);
+  return p ? storage.values[*p] : 0.0f;
 }
 
 void SparseMatrixF::ScaleInt(i32 scale) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "refinement/solver/float_matrix.h"
@@ -45,9 +46,9 @@ struct SparseMatrixF : CompressedSparse<SparseStorage> {
   void Assign(const SparseMatrixF& src);
   /// Exchanges everything but the order.
   void Swap(SparseMatrixF& other) noexcept;
-  /// Overwrites the value at (row, col), which must be stored.
+  /// Overwrites the value at (row, col). Where none is stored, nothing changes.
   void SetCoeff(u32 row, u32 col, f32 value);
-  /// Raises the value at (row, col), which must be stored, to at least `value`.
+  /// Raises the value at (row, col) to at least `value`. Where none is stored, nothing changes.
   void RaiseCoeff(u32 row, u32 col, f32 value);
   /// Removes the entries and keeps the shape.
   void SetZero();
@@ -97,6 +98,8 @@ struct SparseMatrixF : CompressedSparse<SparseStorage> {
  private:
   /// Where (row, col) is stored, or would be.
   u32 Position(u32 row, u32 col) const;
+  /// Where (row, col) is stored, if it is.
+  std::optional<u32> StoredPosition(u32 row, u32 col) const;
   /// One past the last used position of an outer vector, in either form.
   u32 UsedEnd(u32 outer) const;
 

@@ -22,10 +22,12 @@ void SparseMatrixF::Swap(SparseMatrixF& other) noexcept {
   std::swap(rowMajor, other.rowMajor);
 }
 
-void SparseMatrixF::SetCoeff(u32 row, u32 col, f32 value) { Stored(row, col) = value; }
+void SparseMatrixF::SetCoeff(u32 row, u32 col, f32 value) {
+  if (const std::optional p = StoredPosition(row, col)) storage.values[*p] = value;
+}
 
 void SparseMatrixF::RaiseCoeff(u32 row, u32 col, f32 value) {
-  SetCoeff(row, col, std::max(Stored(row, col), value));
+  SetCoeff(row, col, std::max(Coeff(row, col), value));
 }
 
 void SparseMatrixF::SetZero() { Resize(Rows(), Cols()); }

@@ -111,6 +111,24 @@ TEST(SparseMatrix, AddsSubtractsAndTransposesInEitherOrder) {
   }
 }
 
+TEST(SparseMatrix, SetsAndRaisesOnlyStoredValues) {
+  for (const bool rowMajor : {false, true}) {
+    SparseMatrixF a = Sparse(kLeft, rowMajor);
+    a.SetCoeff(2, 0, -1);
+    a.RaiseCoeff(1, 2, 6);
+    a.RaiseCoeff(0, 2, 1);
+    const Table expected = {{1, 0, 2, 0}, {0, 0, 6, 0}, {-1, 0, 5, 0}};
+    ASSERT_EQ(TableOf(a), expected);
+    // Before an outer vector's first entry, between two, past the last and past all storage.
+    for (const auto& [row, col] : {std::pair{0, 1}, {1, 0}, {1, 1}, {2, 3}, {0, 3}, {1, 3}}) {
+      a.SetCoeff(row, col, 9);
+      a.RaiseCoeff(row, col, 9);
+    }
+    EXPECT_EQ(TableOf(a), expected);
+    EXPECT_EQ(a.NonZeros(), 5u);
+  }
+}
+
 TEST(SparseMatrix, Multiplies) {
   const SparseMatrixF a = Sparse(kLeft);
   const Table right = {{1, 0}, {9, 0}, {2, -1}, {0, 9}};
