@@ -136,7 +136,6 @@ void Segment(Segmentation& segments) {
     if (counts[label] != 0) segments.list.push_back(label);
   }
   if (segments.list.empty()) return;
-  std::fill_n(segments.band, params.pixelCount, 0);
   Sm_SegmentBand_Build(segments.band, segments.mask, params.width, params.height,
                        params.segmentBandDilations);
 }
@@ -148,7 +147,10 @@ void AverageSegments(Cost* volume, const u8* image, u8 method, u8 arg, const Rep
   const SmPlanes& planes = *Sm_Workspace_Get();
   std::array both = {Segmentation{planes.maskPlane0, planes.labelsA, bandA},
                      Segmentation{planes.maskPlane1, planes.labelsB, bandB}};
-  for (Segmentation& segments : both) std::fill_n(segments.mask, Sm_Params_Get()->pixelCount, 0);
+  for (Segmentation& segments : both) {
+    std::fill_n(segments.mask, Sm_Params_Get()->pixelCount, 0);
+    std::fill_n(segments.band, Sm_Params_Get()->pixelCount, 0);
+  }
   if (method == kMaskByGradient) Sm_GradientMask_Build(both[0].mask, both[1].mask, image, arg);
   if (method == kMaskByRepetition) Sm_RepetitionMask_Build(both[0].mask, both[1].mask, image, arg);
   ParallelFor(0, both.size(), [&](int index) { Segment(both[index]); });

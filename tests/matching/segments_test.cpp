@@ -266,5 +266,31 @@ TEST(SegmentAveraging, ChangesExactlyTheSegmentsOfBothMasks) {
   EXPECT_EQ(m.Copy(m.workspace.matchConfidenceCopy), Bytes(m.pixels, 7));
 }
 
+TEST(SegmentAveraging, ClearsMasksAndBandsAlsoWithoutSegments) {
+  const Matcher m({60, 40, 8});
+  const Image striped = StripedImage(m.width, m.height);
+  const Image flat{m.width, m.height, Bytes(kColourPlanes * m.pixels, 100)};
+  const struct {
+    const Image& image;
+    u8 method;
+    u32 smallAreaNum;
+  } cases[] = {
+      {flat, kMaskByRepetition, 150}, {striped, 0, 0}, {striped, kMaskByRepetition, 120000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.method} << ", " << c.smallAreaNum);
+    m.params.segmentMaskMethod = c.method;
+    m.params.segmentMinAreaNum = c.smallAreaNum;
+    std::fill_n(m.workspace.maskPlanes, kColourPlanes * m.pixels, 7);
+    std::fill_n(m.workspace.matchConfidenceCopy, m.pixels, 7);
+    const Bytes before = Random().Samples<u8>(m.entries);
+    Bytes after = before;
+    Sm_SegmentCost_Average(after.data(), c.image.data(), kBuildBothMasks);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Bytes(m.workspace.maskPlanes, m.workspace.maskPlanes + kColourPlanes * m.pixels),
+              Bytes(kColourPlanes * m.pixels, 0));
+    EXPECT_EQ(m.Copy(m.workspace.matchConfidenceCopy), Bytes(m.pixels, 0));
+  }
+}
+
 }  // namespace
 }  // namespace rq::test
