@@ -39,15 +39,22 @@ class Candidates {
   Buffer<u16> checked_{Sm_Params_Get()->pixelCount};
 };
 
+/// The `BackgroundWindow` with as many rows below row `y` as above: one more if `size` is even.
+std::optional<PixelWindow> CentredWindow(int x, int y, int size, int lead) {
+  std::optional window = BackgroundWindow(x, y, size, lead);
+  if (window) window->bottom = y + size / 2 + 1;
+  return window;
+}
+
 /// Fills the flagged pixels of row `y`. Where even the far window offers nothing, `fallback` does.
 void FillRow(Plane16 map, int y, const u8* confidence, const Candidates& candidates, u16 fallback) {
   const SmParams& params = *Sm_Params_Get();
   RightNeighbour neighbour(map.Row(y), WorkingPlane(confidence).Row(y), map.width);
   for (const int x : FlaggedColumns(y)) {
-    const std::optional near = BackgroundWindow(x, y, params.backgroundNearWindow, 0);
+    const std::optional near = CentredWindow(x, y, params.backgroundNearWindow, 0);
     if (!near) continue;
-    const std::optional far = BackgroundWindow(x, y, params.backgroundFarWindow,
-                                               params.backgroundFarWindow / kFarLeadDivisor);
+    const std::optional far = CentredWindow(x, y, params.backgroundFarWindow,
+                                            params.backgroundFarWindow / kFarLeadDivisor);
     const auto accept = [&](u16 value) {
       if (value == kDispNone || !neighbour.Exists(x) || !neighbour.Allows(x, value)) return false;
       map.At(x, y) = value;

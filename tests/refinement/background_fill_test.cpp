@@ -61,12 +61,19 @@ class BackgroundFill : public testing::TestWithParam<int>, protected WorkingMaps
     return best;
   }
 
+  /// Its windows reach as far down as up, whether their sizes are odd or even.
   u16 PlainRecordFill(int x, int y, const Map& checked, u16 farthest) const {
-    if (!HasNear(x, y)) return kNone;
+    const int near = params.backgroundNearWindow;
+    const int far = params.backgroundFarWindow;
+    const int h = near / 2;
+    const int g = far / 2;
+    const int lead = far / 20;
+    if (y < h || y >= height - h || x >= width - near) return kNone;
+    const bool hasFar = y >= g && y < height - g && x >= lead && x < width - far + lead;
     u16 best[2][2] = {{kNone, kNone}, {kNone, kNone}};  // inner, outer; of disp, of checked
-    ForEachIn(x - 3, y - 31, x + 59, y + 31, [&](int u, int v) {
-      const bool outer = u < x || u > x + 14 || std::abs(v - y) > 7;
-      if (outer && !HasFar(x, y)) return;
+    ForEachIn(x - lead, y - g, x - lead + far - 1, y + g, [&](int u, int v) {
+      const bool outer = u < x || u >= x + near || std::abs(v - y) > h;
+      if (outer && !hasFar) return;
       best[outer][0] = std::min(best[outer][0], OfferTo(At(x, y), disp, At(u, v)));
       best[outer][1] = std::min(best[outer][1], OfferTo(At(x, y), checked, At(u, v)));
     });
@@ -77,7 +84,7 @@ class BackgroundFill : public testing::TestWithParam<int>, protected WorkingMaps
       if (Neighbour(x, y) < width && Visible(x, y, candidate)) return candidate;
       offered = true;
     }
-    return !offered && HasFar(x, y) ? farthest : kNone;
+    return !offered && hasFar ? farthest : kNone;
   }
 
   bool HasNear(int x, int y) const { return y >= 7 && y < height - 7 && x < width - 15; }
@@ -107,21 +114,29 @@ TEST_P(BackgroundFill, OnRecordsFollowsTheDefinition) {
   const Map checked = PatchyMap();
   std::copy(checked.begin(), checked.end(), work.labelsB);
   Patch(disp.data(), 4, 30, [] { return kNone; });  // confident, yet only `checked` has a value
+  const Map given = disp;
   const u16 farthest = *std::min_element(disp.begin(), disp.end());
-  Map filled = disp;
-  ForEachPixel([&](int x, int y) {
-    if (Flagged(At(x, y))) filled[At(x, y)] = PlainRecordFill(x, y, checked, farthest);
-  });
-  Map voted(size);
-  Ref_RecordRegionVoteFill(voted.data(), filled.data(), arms.data());
+  for (const auto& [near, far] : {std::pair{15, 63}, {4, 40}}) {
+    SCOPED_TRACE(near);
+    params.backgroundNearWindow = near;
+    params.backgroundFarWindow = far;
+    disp = given;
+    Map filled = disp;
+    ForEachPixel([&](int x, int y) {
+      if (Flagged(At(x, y))) filled[At(x, y)] = PlainRecordFill(x, y, checked, farthest);
+    });
+    Map voted(size);
+    Ref_RecordRegionVoteFill(voted.data(), filled.data(), arms.data());
 
-  Map out(size);
-  Bytes levels(size);
-  Ref_RecordBackgroundFill(out.data(), levels.data(), disp.data(), confidence.data(), arms.data());
-  EXPECT_EQ(disp, filled);
-  for (int p = 0; p < size; ++p) {
-    ASSERT_EQ(out[p], voted[p] == kNone ? farthest : voted[p]);
-    ASSERT_EQ(levels[p], voted[p] == kNone ? 0 : std::max<u8>(confidence[p], 4));
+    Map out(size);
+    Bytes levels(size);
+    Ref_RecordBackgroundFill(out.data(), levels.data(), disp.data(), confidence.data(),
+                             arms.data());
+    EXPECT_EQ(disp, filled);
+    for (int p = 0; p < size; ++p) {
+      ASSERT_EQ(out[p], voted[p] == kNone ? farthest : voted[p]);
+      ASSERT_EQ(levels[p], voted[p] == kNone ? 0 : std::max<u8>(confidence[p], 4));
+    }
   }
 }
 
