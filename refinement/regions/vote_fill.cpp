@@ -92,9 +92,9 @@ void FillByVote(DisparityMap16* map, RegionSums<Arms>& regions, const VoteRules&
     TallyRegions(regions, map, kInvalidNoneOrFill);
     const Ranking ranking = RankHoles(WorkingPlane(map), WorkingPlane(shares.data()),
                                       WorkingPlane(means.data()), regions, rules);
-    const bool filled = Ref_VoteFill_Apply(map, map, rules.luma, means.data(), shares.data(),
-                                           ranking.Gate(percent));
-    if (!filled && !ranking.gaveUp) break;
+    const u8 gate = ranking.Gate(percent);
+    const bool filled = Ref_VoteFill_Apply(map, map, rules.luma, means.data(), shares.data(), gate);
+    if (!filled && !ranking.gaveUp && (gate == 0 || !rules.endsOnlyAtOpenGate)) break;
   }
 }
 
@@ -138,6 +138,7 @@ void Ref_RegionVoteFill(DisparityMap16* out, const DisparityMap16* disp, const u
                         const CrossArmPacked16* vertArms, const CrossArmPacked16* horizArms) {
   VoteRules rules = RegionVoteRules();
   rules.luma = guide;
+  rules.endsOnlyAtOpenGate = true;
   if (!rules.percents.empty()) rules.percents.back() = 100;
   RegionSums regions(PackedArms{vertArms, horizArms});
   CopyMap(out, disp);

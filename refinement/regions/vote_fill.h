@@ -19,6 +19,9 @@ struct VoteRules {
   std::optional<u32> giveUpCount;
   /// If given, holes under a nearly saturated sample of this plane stay unfilled.
   const u8* luma = nullptr;
+  /// Whether a pass that fills and gives up no hole ends the fill only if its gate was 0, so that
+  /// the wider gate of a later pass may still fill.
+  bool endsOnlyAtOpenGate = false;
 };
 
 /// The rules that the `SmParams::vote...` settings give.
@@ -42,8 +45,9 @@ u8 Ref_PercentGate(const u64 hist[kShareBins], u64 total, u8 percent);
 bool Ref_VoteFill_Apply(DisparityMap16* out, const DisparityMap16* in, const u8* guide,
                         const u16* mean, const u8* share, u8 gate);
 
-/// Fills by `RegionVoteRules`, except that the last pass may fill every hole, and none is filled
-/// where the first plane of `guide` is nearly saturated. Unfilled holes end as `kDispNone`.
+/// Fills by `RegionVoteRules`, except that the last pass may fill every hole, the passes go on
+/// while a wider gate could still fill, and none is filled where the first plane of `guide` is
+/// nearly saturated. Unfilled holes end as `kDispNone`.
 void Ref_RegionVoteFill(DisparityMap16* out, const DisparityMap16* disp, const u8* guide,
                         const CrossArmPacked16* vertArms, const CrossArmPacked16* horizArms);
 

@@ -21,6 +21,7 @@ class VoteFill : public testing::Test, protected WorkingMaps {
     int fewestVoters;
     int giveUpCount;
     int brightest;
+    bool endsOnlyAtOpenGate = false;  ///< a pass that changes nothing ends it only with gate 0
   };
 
   /// The gate is read from the sorted shares here, not from a histogram.
@@ -49,7 +50,7 @@ class VoteFill : public testing::Test, protected WorkingMaps {
         if (filled[p] == kNone && share[p] > gate && guide[p] <= rules.brightest)
           filled[p] = mean[p];
       }
-      if (filled == before) break;
+      if (filled == before && (gate == 0 || !rules.endsOnlyAtOpenGate)) break;
     }
     std::replace(filled.begin(), filled.end(), u16{kDispFill}, kNone);
     return filled;
@@ -67,8 +68,8 @@ TEST_F(VoteFill, EachFormFollowsItsRules) {
 
   Ref_RegionVoteFill(out.data(), map.data(), guide.data(), arms.vertical.data(),
                      arms.horizontal.data());
-  EXPECT_EQ(out, PlainFill(map, {{5, 10, 15, 20, 100}, 1, 50, 250}));
-  EXPECT_NE(out, PlainFill(map, {{5, 10, 15, 20, 100}, 1, 50, 255}));
+  EXPECT_EQ(out, PlainFill(map, {{5, 10, 15, 20, 100}, 1, 50, 250, true}));
+  EXPECT_NE(out, PlainFill(map, {{5, 10, 15, 20, 100}, 1, 50, 255, true}));
 
   Ref_RecordRegionVoteFill(out.data(), map.data(), records.data());
   EXPECT_EQ(out, PlainFill(map, {{5, 10, 15, 20, 25}, 1, 50, 255}));
@@ -104,7 +105,21 @@ TEST_F(VoteFill, HdrFillReplacesSaturatedPixelsOverLooseRegions) {
   EXPECT_EQ(map, holed);
   EXPECT_EQ(params.crossThresholdY, 100);
   EXPECT_EQ(params.crossThresholdChroma, 20);
-  EXPECT_EQ(out, PlainFill(holed, {{5, 10, 15, 20, 100}, 1, 50, 250}));
+  EXPECT_EQ(out, PlainFill(holed, {{5, 10, 15, 20, 100}, 1, 50, 250, true}));
+}
+
+TEST_F(VoteFill, HdrFillGoesOnToItsLastPassWhenAllHolesShareOneGate) {
+  // Each region is the whole map, so that every hole has the same share of valid pixels.
+  Bytes mask = FlatGuide();
+  ForEachIn(10, 12, 19, 21, [&](int x, int y) { mask[At(x, y)] = 255; });
+  map.assign(size, 200);
+  EXPECT_EQ(Ref_HdrHoleFill(out.data(), map.data(), mask.data(), FlatGuide().data()), kPipeOk);
+  EXPECT_EQ(std::count(map.begin(), map.end(), kNone), 100);
+  EXPECT_EQ(out, Map(size, 200));
+
+  // Without a last pass for every hole, the vote ends where it stands.
+  Ref_RecordRegionVoteFill(out.data(), map.data(), RecordsOf(FlatGuide()).data());
+  EXPECT_EQ(out, map);
 }
 
 TEST_F(VoteFill, HdrFillKeepsWhateverTheHostsMapHolds) {
@@ -131,6 +146,13 @@ TEST(VoteSteps, RankHolesByTheirShare) {
   EXPECT_THAT((std::array{total, hist[0], hist[66]}), ElementsAre(2, 1, 1));
   EXPECT_EQ(Ref_PercentGate(hist, total, 49), 66);
   EXPECT_EQ(Ref_PercentGate(hist, total, 50), 0);
+
+  // Of 200 holes at most 10 pass at 5 %: the 7 above 55, but not the 9 at 55 with them.
+  u64 ranked[kShareBins] = {};
+  ranked[60] = 7;
+  ranked[55] = 9;
+  ranked[30] = 184;
+  EXPECT_EQ(Ref_PercentGate(ranked, 200, 5), 55);
 }
 
 }  // namespace
