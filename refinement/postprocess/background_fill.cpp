@@ -51,7 +51,7 @@ struct Background {
   ConstPlane16 onRightArms;
   Donors donors;
   DonorTiles tiles;
-  const RegionSums<PackedArms>& regions;
+  const RegionTallies<PackedArms>& regions;
 };
 
 /// Fills the flagged pixels of one row. Each step passes on those for which it has no candidate.
@@ -80,7 +80,7 @@ class RowFill {
   /// Large regions are left to the vote.
   void FromBox() {
     std::erase_if(columns_, [&](int x) {
-      return RegionTally{background_.regions.At(x, y_)}.Area() >= params_.backgroundAreaMax;
+      return background_.regions.At(x, y_).area >= params_.backgroundAreaMax;
     });
     if (columns_.empty()) return;
     const std::vector<u16> inColumn = SmallestInBoxColumns();
@@ -160,7 +160,7 @@ void KeepConfident(DisparityMap16* out, const DisparityMap16* disp, const u8* co
 }
 
 void FillFromBackground(DisparityMap16* out, const DisparityMap16* disp, const u8* confidence,
-                        const RegionSums<PackedArms>& regions) {
+                        const RegionTallies<PackedArms>& regions) {
   const SmParams& params = *Sm_Params_Get();
   const SmWorkspace& work = *Sm_Workspace_Get();
 

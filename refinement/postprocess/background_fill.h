@@ -73,6 +73,6 @@ void KeepConfident(DisparityMap16* out, const DisparityMap16* disp, const u8* co
 /// allows that; or else, when its region is small, the smallest of a box. `regions` must have been
 /// tallied. Overwrites the workspace's `mapScratch`.
 void FillFromBackground(DisparityMap16* out, const DisparityMap16* disp, const u8* confidence,
-                        const RegionSums<PackedArms>& regions);
+                        const RegionTallies<PackedArms>& regions);
 
 }  // namespace rq

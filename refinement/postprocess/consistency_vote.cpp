@@ -34,34 +34,34 @@ void RejectSharedMatches(u16* __restrict out, u8* __restrict rejected, const u16
 
 /// Copies `in` to `out` without the values for which `keeps(value, tally of its region)` is false.
 template <typename Arms, typename Keeps>
-void VoteOut(u16* out, const u16* in, RegionSums<Arms>& regions, const Keeps& keeps) {
-  TallyRegions(regions, in, kInvalidNone);
+void VoteOut(u16* out, const u16* in, RegionTallies<Arms>& regions, const Keeps& keeps) {
+  regions.Tally(in, kInvalidNone);
   ForEachRow([&](int y) {
     const Plane16 voted = WorkingPlane(out);
     const u16* values = WorkingPlane(in).Row(y);
     const Keeps rule = keeps;
     for (int x = 0; x < voted.width; ++x) {
       const u16 value = values[x];
-      const bool kept = value != kDispNone && rule(value, RegionTally{regions.At(x, y)});
+      const bool kept = value != kDispNone && rule(value, regions.At(x, y));
       voted.At(x, y) = kept ? value : u16{kDispNone};
     }
   });
 }
 
 /// How far a value may be from the mean of a region of `area` pixels.
-u32 AllowedDeviation(const SmParams& params, u32 area) {
+u32 AllowedDeviation(const SmParams& params, u64 area) {
   if (params.outlierDeviationMin >= params.outlierDeviationMax) return params.outlierDeviationMin;
   const u16 scaled = u32{params.outlierSupportScale} * params.outlierDeviationMax / area;
   return std::clamp(scaled, params.outlierDeviationMin, params.outlierDeviationMax);
 }
 
 /// The percentage of a region of `area` pixels that must be valid to support `value`.
-u32 NeededPercent(const SmParams& params, u16 value, u32 area) {
+u32 NeededPercent(const SmParams& params, u16 value, u64 area) {
   if (value > params.supportValueLimit && area > params.supportCountRef / 2u) {
     return params.supportPercentHigh;
   }
   if (params.supportPercentMin >= params.supportPercentMax) return params.supportPercentMin;
-  const u16 scaled = DivideOrZero<u32>(area * params.supportPercentMax, params.supportCountRef);
+  const u16 scaled = DivideOrZero<u64>(area * params.supportPercentMax, params.supportCountRef);
   return std::clamp<u16>(scaled, params.supportPercentMin, params.supportPercentMax);
 }
 
@@ -82,29 +82,29 @@ void RejectAmbiguousMatches(const DisparityMap16* left, const DisparityMap16* ri
 }
 
 template <typename Arms>
-void VoteOutOutliers(DisparityMap16* out, const DisparityMap16* in, RegionSums<Arms>& regions) {
+void VoteOutOutliers(DisparityMap16* out, const DisparityMap16* in, RegionTallies<Arms>& regions) {
   const SmParams& params = *Sm_Params_Get();
-  VoteOut(out, in, regions, [&params](u16 value, RegionTally region) {
-    return AbsDiff(value, region.Mean()) <= AllowedDeviation(params, region.Area());
+  VoteOut(out, in, regions, [&params](u16 value, const auto& region) {
+    return AbsDiff(value, region.Mean()) <= AllowedDeviation(params, region.area);
   });
 }
 
 template <typename Arms>
-void VoteOutUnsupported(DisparityMap16* out, const DisparityMap16* in, RegionSums<Arms>& regions,
+void VoteOutUnsupported(DisparityMap16* out, const DisparityMap16* in, RegionTallies<Arms>& regions,
                         RangeEnd rangeEnd) {
   const SmParams& params = *Sm_Params_Get();
   const int suspect = rangeEnd == RangeEnd::kNeedsMoreSupport
                           ? (params.dispCount - 1) * params.subpixelScale
                           : kDispNone;
-  VoteOut(out, in, regions, [&params, suspect](u16 value, RegionTally region) {
-    const u32 percent = value == suspect ? params.supportPercentBorder
-                                         : NeededPercent(params, value, region.Area());
-    return region.Count() >= percent * region.Area() / 100;
+  VoteOut(out, in, regions, [&params, suspect](u16 value, const auto& region) {
+    const u32 percent =
+        value == suspect ? params.supportPercentBorder : NeededPercent(params, value, region.area);
+    return region.count >= percent * region.area / 100;
   });
 }
 
-template void VoteOutOutliers(DisparityMap16*, const DisparityMap16*, RegionSums<RecordArms>&);
-template void VoteOutUnsupported(DisparityMap16*, const DisparityMap16*, RegionSums<RecordArms>&,
+template void VoteOutOutliers(DisparityMap16*, const DisparityMap16*, RegionTallies<RecordArms>&);
+template void VoteOutUnsupported(DisparityMap16*, const DisparityMap16*, RegionTallies<RecordArms>&,
                                  RangeEnd);
 
 void OrientVotedMaps(const DisparityMap16* voted) {
@@ -119,7 +119,7 @@ void Ref_ConsistencyVote(DisparityMap16* out, const DisparityMap16* left,
                          const DisparityMap16* right, const CrossArmPacked16* vertArms,
                          const CrossArmPacked16* horizArms) {
   const SmWorkspace& work = *Sm_Workspace_Get();
-  RegionSums regions(PackedArms{vertArms, horizArms});
+  RegionTallies regions(PackedArms{vertArms, horizArms});
   RejectAmbiguousMatches(left, right, Sm_Params_Get()->lrCheckLenient != 0);
   VoteOutOutliers(work.dispWork, work.labelsB, regions);
   VoteOutUnsupported(work.dispWork, work.dispWork, regions, RangeEnd::kNeedsMoreSupport);

@@ -20,14 +20,14 @@ void RejectAmbiguousMatches(const DisparityMap16* left, const DisparityMap16* ri
 
 /// Copies `in` to `out` without the values that are far from their region's mean.
 template <typename Arms>
-void VoteOutOutliers(DisparityMap16* out, const DisparityMap16* in, RegionSums<Arms>& regions);
+void VoteOutOutliers(DisparityMap16* out, const DisparityMap16* in, RegionTallies<Arms>& regions);
 
 /// Whether the value at the end of the range, where failed matches gather, needs more support.
 enum class RangeEnd { kLikeAnyValue, kNeedsMoreSupport };
 
 /// Copies `in` to `out` without the values whose region holds too few others.
 template <typename Arms>
-void VoteOutUnsupported(DisparityMap16* out, const DisparityMap16* in, RegionSums<Arms>& regions,
+void VoteOutUnsupported(DisparityMap16* out, const DisparityMap16* in, RegionTallies<Arms>& regions,
                         RangeEnd rangeEnd);
 
 /// Turns `labelsA`, `labelsB` and `voted`, which goes to `dispWork`, into disparity magnitudes.

@@ -40,9 +40,9 @@ void Ref_IterativeRefine(DisparityMap16* out, u8* conf, const DisparityMap16* di
   const SmParams& params = *Sm_Params_Get();
   Buffer<DisparityMap16> storage(params.pixelCount);
   DisparityMap16* const map = storage.data();
-  RegionSums regions(PackedArms{vertArms, horizArms});
+  RegionTallies regions(PackedArms{vertArms, horizArms});
 
-  TallyRegions(regions, disp, kInvalidNone);
+  regions.Tally(disp, kInvalidNone);
   FillFromBackground(map, disp, confIn, regions);
   Ref_EdgeAwareMedian5x5(map, params.width, params.height);
   FillByVote(map, regions, RegionVoteRules());

@@ -34,19 +34,19 @@ struct Ranking {
 
 /// Writes the share and the mean of every hole, and marks those that the rules give up.
 template <typename Arms>
-Ranking RankHoles(Plane16 map, Plane8 shares, Plane16 means, const RegionSums<Arms>& regions,
+Ranking RankHoles(Plane16 map, Plane8 shares, Plane16 means, const RegionTallies<Arms>& regions,
                   const VoteRules& rules) {
   const auto rankRows = [&](int first, int last) {
     Ranking ranking;
     for (int y = first; y < last; ++y) {
       ForEachHole(map, y, [&](int x) {
-        const RegionTally tally{regions.At(x, y)};
-        const bool ranked = tally.Count() >= rules.fewestVoters;
-        const u8 share = ranked ? ValidShare(tally.Count(), tally.Area()) : 0;  // 0 passes no gate
+        const auto tally = regions.At(x, y);
+        const bool ranked = tally.count >= rules.fewestVoters;
+        const u8 share = ranked ? ValidShare(tally.count, tally.area) : 0;  // 0 passes no gate
         shares.At(x, y) = share;
         means.At(x, y) = tally.Mean();
         ranking.holesByShare[share] += ranked;
-        if (rules.giveUpCount && tally.Count() <= *rules.giveUpCount) {
+        if (rules.giveUpCount && tally.count <= *rules.giveUpCount) {
           map.At(x, y) = kDispFill;
           ranking.gaveUp = true;
         }
@@ -85,21 +85,22 @@ VoteRules RegionVoteRules() {
 }
 
 template <typename Arms>
-void FillByVote(DisparityMap16* map, RegionSums<Arms>& regions, const VoteRules& rules) {
+void FillByVote(DisparityMap16* map, RegionTallies<Arms>& regions, const VoteRules& rules) {
   Buffer<u8> shares(Sm_Params_Get()->pixelCount);
   Buffer<u16> means(shares.size());
   for (const u8 percent : rules.percents) {
-    TallyRegions(regions, map, kInvalidNoneOrFill);
+    regions.Tally(map, kInvalidNoneOrFill);
     const Ranking ranking = RankHoles(WorkingPlane(map), WorkingPlane(shares.data()),
                                       WorkingPlane(means.data()), regions, rules);
     const u8 gate = ranking.Gate(percent);
+    const bool widens = rules.endsOnlyAtOpenGate && gate != 0;
     const bool filled = Ref_VoteFill_Apply(map, map, rules.luma, means.data(), shares.data(), gate);
-    if (!filled && !ranking.gaveUp && (gate == 0 || !rules.endsOnlyAtOpenGate)) break;
+    if (!filled && !ranking.gaveUp && !widens) break;
   }
 }
 
-template void FillByVote(DisparityMap16*, RegionSums<PackedArms>&, const VoteRules&);
-template void FillByVote(DisparityMap16*, RegionSums<RecordArms>&, const VoteRules&);
+template void FillByVote(DisparityMap16*, RegionTallies<PackedArms>&, const VoteRules&);
+template void FillByVote(DisparityMap16*, RegionTallies<RecordArms>&, const VoteRules&);
 
 u8 Ref_PercentGate(const u64 hist[kShareBins], u64 total, u8 percent) {
   if (total == 0) return 0;
@@ -140,7 +141,7 @@ void Ref_RegionVoteFill(DisparityMap16* out, const DisparityMap16* disp, const u
   rules.luma = guide;
   rules.endsOnlyAtOpenGate = true;
   if (!rules.percents.empty()) rules.percents.back() = 100;
-  RegionSums regions(PackedArms{vertArms, horizArms});
+  RegionTallies regions(PackedArms{vertArms, horizArms});
   CopyMap(out, disp);
   FillByVote(out, regions, rules);
   Ref_InvalidCodes_Fold(out, out, kInvalidFill);
@@ -151,7 +152,7 @@ void Ref_CrossVoteFill(DisparityMap16* out, const DisparityMap16* in,
   VoteRules rules;
   rules.percents = CrossVotePercents(*Sm_Params_Get());
   rules.fewestVoters = kFewestCrossVoters;
-  RegionSums regions(RecordArms{records});
+  RegionTallies regions(RecordArms{records});
   CopyMap(out, in);
   FillByVote(out, regions, rules);
 }

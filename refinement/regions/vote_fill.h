@@ -27,9 +27,9 @@ struct VoteRules {
 /// The rules that the `SmParams::vote...` settings give.
 VoteRules RegionVoteRules();
 
-/// Runs the passes on `map`, until one changes nothing. `regions` is rebuilt by each.
+/// Runs the passes on `map`, until one changes nothing. Each tallies `regions` anew.
 template <typename Arms>
-void FillByVote(DisparityMap16* map, RegionSums<Arms>& regions, const VoteRules& rules);
+void FillByVote(DisparityMap16* map, RegionTallies<Arms>& regions, const VoteRules& rules);
 
 /// Holes by the percentage of valid pixels in their region.
 inline constexpr int kShareBins = 101;

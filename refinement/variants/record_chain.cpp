@@ -86,19 +86,19 @@ void Ref_RecordConsistencyVote(DisparityMap16* out, const DisparityMap16* left,
 
 void Ref_RecordOutlierVote(DisparityMap16* out, const DisparityMap16* in,
                            const CrossArmRecord* records) {
-  RegionSums regions(RecordArms{records});
+  RegionTallies regions(RecordArms{records});
   VoteOutOutliers(out, in, regions);
 }
 
 void Ref_RecordSupportVote(DisparityMap16* out, const DisparityMap16* in,
                            const CrossArmRecord* records) {
-  RegionSums regions(RecordArms{records});
+  RegionTallies regions(RecordArms{records});
   VoteOutUnsupported(out, in, regions, RangeEnd::kLikeAnyValue);
 }
 
 void Ref_RecordRegionVoteFill(DisparityMap16* out, const DisparityMap16* in,
                               const CrossArmRecord* records) {
-  RegionSums regions(RecordArms{records});
+  RegionTallies regions(RecordArms{records});
   CopyMap(out, in);
   FillByVote(out, regions, RegionVoteRules());
   Ref_InvalidCodes_Fold(out, out, kInvalidFill);

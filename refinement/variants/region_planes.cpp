@@ -111,10 +111,10 @@ void Ref_RegionMean64(u16* out, const u64* sums, const u64* counts) {
 void Ref_RegionSumCount(u16* mean, u16* count, const DisparityMap16* map,
                         const CrossArmPacked16* vertArms, const CrossArmPacked16* horizArms,
                         u32* /*sumScratch*/, u16* /*countScratch*/) {
-  RegionSums regions(PackedArms{vertArms, horizArms});
-  TallyRegions(regions, map, kInvalidNoneOrFill);
-  Generate(mean, [&](int x, int y, size_t) { return RegionTally{regions.At(x, y)}.Mean(); });
-  Generate(count, [&](int x, int y, size_t) { return RegionTally{regions.At(x, y)}.Count(); });
+  RegionTallies regions(PackedArms{vertArms, horizArms});
+  regions.Tally(map, kInvalidNoneOrFill);
+  Generate(mean, [&](int x, int y, size_t) { return regions.At(x, y).Mean(); });
+  Generate(count, [&](int x, int y, size_t) { return regions.At(x, y).count; });
 }
 
 void Ref_RowPrefixCount(u16* out, const DisparityMap16* map, u8 mode) {

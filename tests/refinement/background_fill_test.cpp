@@ -103,8 +103,8 @@ TEST_P(BackgroundFill, FollowsTheDefinition) {
   });
 
   const PackedArmMaps packed = PackedArmsOf(guide);
-  RegionSums regions(PackedArms{packed.vertical.data(), packed.horizontal.data()});
-  TallyRegions(regions, disp.data(), kInvalidNone);
+  RegionTallies regions(PackedArms{packed.vertical.data(), packed.horizontal.data()});
+  regions.Tally(disp.data(), kInvalidNone);
   Map out(size);
   FillFromBackground(out.data(), disp.data(), confidence.data(), regions);
   EXPECT_EQ(out, expected);

@@ -67,7 +67,7 @@ TEST_F(OneRegion, OutliersAreFarFromTheMean) {
 
 TEST_F(OneRegion, ValuesNeedSupport) {
   const auto needs = [&](u16 value, int count, RangeEnd rangeEnd = RangeEnd::kLikeAnyValue) {
-    RegionSums regions(RecordArms{records.data()});
+    RegionTallies regions(RecordArms{records.data()});
     const auto survives = [&](int holders) {
       map.assign(holders, value);
       map.resize(size, kNone);

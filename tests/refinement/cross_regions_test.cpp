@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "refinement/variants/record_chain.h"
 #include "refinement/variants/region_planes.h"
 #include "refinement/variants/single_arm.h"
 #include "tests/refinement/working_maps.h"
@@ -180,12 +181,85 @@ TEST_F(RegionStatistics, SingleStepsAddUpToThem) {
 TEST(RegionTally, HoldsTheLargestRegion) {
   const WorkingMaps maps(130, 130);
   const Records records = maps.RecordsOf(maps.FlatGuide());
-  RegionSums regions(RecordArms{records.data()});
-  TallyRegions(regions, Map(maps.size, 1021).data(), kInvalidNoneOrFill);
-  const RegionTally tally{regions.At(65, 65)};
-  EXPECT_EQ(tally.Area(), 16129);
-  EXPECT_EQ(tally.Count(), 16129);
-  EXPECT_EQ(tally.Sum(), 16467709);
+  RegionTallies regions(RecordArms{records.data()});
+  regions.Tally(Map(maps.size, 1021).data(), kInvalidNoneOrFill);
+  const auto tally = regions.At(65, 65);
+  EXPECT_EQ(tally.area, 16129);
+  EXPECT_EQ(tally.count, 16129);
+  EXPECT_EQ(tally.sum, 16467709);
+}
+
+/// Regions as large as packed arms allow, up to 255 x 509 pixels, over a flat guide.
+class LargeRegions : public testing::Test, protected WorkingMaps {
+ protected:
+  LargeRegions() : WorkingMaps(300, 560) {
+    params.crossArmMaxH = 127;
+    params.crossArmMaxV = 254;
+    ForEachPixel([&](int x, int y) {
+      if (random.Integer(0, 99) < 2 + x / 20) sparse[At(x, y)] = random.Integer(100, 149);
+    });
+  }
+
+  /// For each pixel, the sum of `term(value)` over its region, which is a rectangle here.
+  template <typename Term>
+  std::vector<u64> OverRegions(const Map& values, const Term& term) const {
+    const int stride = width + 1;
+    std::vector<u64> corner(Area(stride, height + 1));  // sums above and left of each corner
+    ForEachPixel([&](int x, int y) {
+      corner[(y + 1) * stride + x + 1] = term(values[At(x, y)]) + corner[y * stride + x + 1] +
+                                         corner[(y + 1) * stride + x] - corner[y * stride + x];
+    });
+    std::vector<u64> sums(size);
+    ForEachPixel([&](int x, int y) {
+      const int left = x - std::min(x, 127);
+      const int right = x + std::min(width - 1 - x, 127) + 1;
+      const int top = y - std::min(y, 254);
+      const int bottom = y + std::min(height - 1 - y, 254) + 1;
+      sums[At(x, y)] = corner[bottom * stride + right] - corner[bottom * stride + left] -
+                       corner[top * stride + right] + corner[top * stride + left];
+    });
+    return sums;
+  }
+
+  const Bytes guide = FlatGuide();
+  /// Valid pixels are scarce on the left and less so on the right.
+  Map sparse = Map(size, kNone);
+};
+
+TEST_F(LargeRegions, RecordVotesCountEveryPixel) {
+  const Records records = RecordsOf(guide);
+  for (const Map& map : {Map(size, 500), sparse}) {
+    const auto areas = OverRegions(map, [](u16) { return 1; });
+    const auto counts = OverRegions(map, [](u16 d) { return d != kNone; });
+    const auto sums = OverRegions(map, [](u16 d) { return d == kNone ? 0 : d; });
+    Map kept = map;
+    Map supported = map;
+    for (int p = 0; p < size; ++p) {
+      if (map[p] == kNone) continue;
+      if (std::abs(map[p] - static_cast<int>(sums[p] / counts[p])) > 16) kept[p] = kNone;
+      if (counts[p] < areas[p] * 5 / 100) supported[p] = kNone;
+    }
+    ASSERT_NE(std::count(supported.begin(), supported.end(), kNone), size);
+    Map out(size);
+    Ref_RecordOutlierVote(out.data(), map.data(), records.data());
+    EXPECT_EQ(out, kept);
+    Ref_RecordSupportVote(out.data(), map.data(), records.data());
+    EXPECT_EQ(out, supported);
+  }
+}
+
+TEST_F(LargeRegions, PackedSumsAndAreasTakeThirtyTwoBits) {
+  const PackedArmMaps arms = PackedArmsOf(guide);
+  const auto counts = OverRegions(sparse, [](u16 d) { return d != kNone; });
+  const auto sums = OverRegions(sparse, [](u16 d) { return d == kNone ? 0 : d; });
+  Map mean(size);
+  Map count(size);
+  Ref_RegionSumCount(mean.data(), count.data(), sparse.data(), arms.vertical.data(),
+                     arms.horizontal.data(), nullptr, nullptr);
+  for (int p = 0; p < size; ++p) {
+    ASSERT_EQ(count[p], counts[p]) << p;
+    ASSERT_EQ(mean[p], sums[p] / counts[p]) << p;
+  }
 }
 
 TEST(MapCodes, OrientAndFold) {
