@@ -27,7 +27,7 @@ struct VoteRules {
 /// The rules that the `SmParams::vote...` settings give.
 VoteRules RegionVoteRules();
 
-/// Runs the passes on `map`, until one changes nothing. Each tallies `regions` anew.
+/// Runs the passes on `map` until one changes nothing, as `rules` allow. Each tallies `regions`.
 template <typename Arms>
 void FillByVote(DisparityMap16* map, RegionTallies<Arms>& regions, const VoteRules& rules);
 
