@@ -4,6 +4,7 @@
 
 #include <map>
 #include <new>
+#include <vector>
 
 #include "refinement/variants/fill_steps.h"
 #include "tests/refinement/working_maps.h"
@@ -111,12 +112,12 @@ TEST(HistogramFill, StepsOnTheirOwn) {
 
 TEST(Wavefront, ThreadsThatWaitForARowLeaveTheirCores) {
   const ScopedTeamSize team(8);
-  const auto visit = [](int, int column, int row) {
-    if (row == 0 && column % 10 == 0) Stall();
+  std::vector<u16> everyTenth(40);
+  for (size_t i = 0; i < everyTenth.size(); ++i) everyTenth[i] = static_cast<u16>(10 * i);
+  const auto visit = [](int, int, int row) {
+    if (row == 0) Stall();
   };
-  const double busy = CoresBusyDuring([&] {
-    RunWavefront(ScanList(8, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}), 4, visit);
-  });
+  const double busy = CoresBusyDuring([&] { RunWavefront(ScanList(8, everyTenth), 4, visit); });
   EXPECT_LT(busy, kCoresBusyWhileWaiting);
 }
 
