@@ -34,8 +34,7 @@ Team::~Team() {
 
 Team* Team::OfThisThread() { return teamOfThread; }
 
-void Team::Run(int begin, int end, int threads, void (*body)(const void*, int),
-               const void* context) {
+void Team::Run(int begin, int end, int threads, void (*body)(void*, int), void* context) {
   StartThreads(threads - 1);
   body_ = body;
   context_ = context;

@@ -87,7 +87,7 @@ class Team {
 
   /// Calls `body(context, i)`, which must not throw, for every i in [begin, end) on up to `threads`
   /// threads, one index at a time. Throws only when memory for a thread runs out.
-  void Run(int begin, int end, int threads, void (*body)(const void*, int), const void* context);
+  void Run(int begin, int end, int threads, void (*body)(void*, int), void* context);
 
  private:
   void StartThreads(int count);
@@ -98,8 +98,8 @@ class Team {
   bool serves_;  ///< false where another team serves the thread
   std::vector<std::thread> threads_;
   bool startFailed_ = false;
-  void (*body_)(const void*, int) = nullptr;
-  const void* context_ = nullptr;
+  void (*body_)(void*, int) = nullptr;
+  void* context_ = nullptr;
   int end_ = 0;
   std::atomic<int> members_ = 0;  ///< threads of the team that take part in the loop
   std::atomic<u64> tickets_ = 0;  ///< the loop's number, and how many indices it has left to give
@@ -121,8 +121,8 @@ void ParallelFor(int begin, int end, const Body& body, Threading threading = Thr
     const Body& body;
     FirstException failure;
   } context{body, {}};
-  const auto guarded = [](const void* opaque, int i) {
-    auto& shared = *static_cast<Context*>(const_cast<void*>(opaque));
+  const auto guarded = [](void* opaque, int i) {
+    auto& shared = *static_cast<Context*>(opaque);
     shared.failure.Guard([&] { shared.body(i); });
   };
   if (Team* team = Team::OfThisThread()) {
