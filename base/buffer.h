@@ -13,7 +13,33 @@ namespace rq {
 
 /// Uninitialised bytes that start on a cache line. Throws `std::bad_alloc`.
 void* AllocateBytes(size_t bytes);
-void FreeBytes(void* bytes) noexcept;
+/// Gives back a block of `AllocateBytes`, with the size that it was asked for.
+void FreeBytes(void* block, size_t bytes) noexcept;
+
+/// Fresh memory costs a page fault and a clearing for every page, more than most stages spend on
+/// what they write there. So while a `BlockReuse` lives, large blocks that are given back are kept,
+/// and a request for the same number of bytes takes one of them, with what it held. Scopes made
+/// while another lives do nothing.
+class BlockReuse {
+ public:
+  BlockReuse();
+  BlockReuse(const BlockReuse&) = delete;
+  BlockReuse& operator=(const BlockReuse&) = delete;
+  /// A scope that ends without `Complete` frees the blocks that came to be kept in it, so that
+  /// memory is as it was before it.
+  ~BlockReuse();
+
+  /// Says that the scope's work is done: when it ends, the kept blocks that it did not take are
+  /// freed, and the others stay for the next scope.
+  void Complete() noexcept;
+
+ private:
+  bool outermost_;
+  bool complete_ = false;
+};
+
+/// Frees every kept block that is not in use.
+void FreeKeptBlocks() noexcept;
 
 /// An owned array of plain values that start uninitialised: `std::vector` without the cost of
 /// clearing what is about to be overwritten. Construction throws `std::bad_alloc`.
@@ -25,12 +51,16 @@ class Buffer {
   Buffer() = default;
   explicit Buffer(size_t size) : data_(Allocate(size)), size_(size) {}
   Buffer(Buffer&& other) noexcept
-      : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0)) {}
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
   Buffer& operator=(Buffer&& other) noexcept {
-    data_ = std::move(other.data_);
-    size_ = std::exchange(other.size_, 0);
+    if (this != &other) {
+      Free();
+      data_ = std::exchange(other.data_, nullptr);
+      size_ = std::exchange(other.size_, 0);
+    }
     return *this;
   }
+  ~Buffer() { Free(); }
 
   /// A buffer that holds the `size` values at `source`.
   static Buffer CopyOf(const T* source, size_t size) {
@@ -40,8 +70,8 @@ class Buffer {
   }
 
   size_t size() const { return size_; }
-  T* data() { return data_.get(); }
-  const T* data() const { return data_.get(); }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
   T* begin() { return data(); }
   const T* begin() const { return data(); }
   T* end() { return data() + size_; }
@@ -50,16 +80,16 @@ class Buffer {
   const T& operator[](size_t index) const { return data()[index]; }
 
  private:
-  struct Free {
-    void operator()(T* values) const noexcept { FreeBytes(values); }
-  };
+  void Free() noexcept {
+    if (data_) FreeBytes(data_, size_ * sizeof(T));
+  }
 
   static T* Allocate(size_t size) {
     if (size > std::numeric_limits<ptrdiff_t>::max() / sizeof(T)) throw std::bad_alloc();
     return static_cast<T*>(AllocateBytes(size * sizeof(T)));
   }
 
-  std::unique_ptr<T, Free> data_;
+  T* data_ = nullptr;
   size_t size_ = 0;
 };
 

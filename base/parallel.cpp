@@ -19,6 +19,8 @@ int TeamSize() { return inLoop || omp_in_parallel() ? 1 : omp_get_max_threads();
 
 int ThreadIndex() { return threadIndex; }
 
+bool InParallelLoop() { return inLoop; }
+
 Team::Team() : serves_(teamOfThread == nullptr) {
   if (serves_) teamOfThread = this;
 }

@@ -154,6 +154,9 @@ void ParallelBands(int begin, int end, const Body& body,
   ParallelChunks(begin, end, DivideRoundingUp(std::max(end - begin, 1), bands), body, threading);
 }
 
+/// Whether the calling thread runs indices of a loop that the team shares.
+bool InParallelLoop();
+
 /// The calling thread's place in the loop that it works on: 0 for the thread that started it.
 int ThreadIndex();
 

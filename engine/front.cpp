@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/buffer.h"
 #include "base/plane.h"
 #include "engine/codes.h"
 #include "engine/core.h"
@@ -59,6 +60,7 @@ void Eng_Close() noexcept {
   front.width = 0;
   front.height = 0;
   Settings().runMode = kRunModeClosed;
+  FreeKeptBlocks();  // and the scratch that the calls kept
 }
 
 u32 Eng_Version_Get(char* buffer, i32 size) {

@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "base/buffer.h"
 #include "base/parallel.h"
 #include "rqKRM2.h"
 
@@ -19,12 +20,16 @@ u32 Guarded(const Work& work) {
   }
 }
 
-/// The same for work that runs parallel loops, which share one team for the whole call.
+/// The same for the work of a whole call: its parallel loops share one team, and its large blocks
+/// of scratch are kept for the next call, which will most likely want the same.
 template <typename Work>
 u32 GuardedOnTeam(const Work& work) {
   return Guarded([&] {
+    BlockReuse reuse;
     const Team team;
-    return work();
+    const u32 code = work();
+    reuse.Complete();
+    return code;
   });
 }
 

@@ -19,7 +19,7 @@ struct UnclearedAllocator {
   bool operator==(const UnclearedAllocator&) const = default;
 
   T* allocate(size_t count) { return static_cast<T*>(AllocateBytes(count * sizeof(T))); }
-  void deallocate(T* values, size_t) noexcept { FreeBytes(values); }
+  void deallocate(T* values, size_t count) noexcept { FreeBytes(values, count * sizeof(T)); }
   void construct(T* place) noexcept { ::new (place) T; }
 };
 

@@ -144,9 +144,10 @@ TEST_F(Faults, NothingPilesUpOverManyCycles) {
   const i64 closed = LiveAllocations();
   for (int cycle = 0; cycle < 200; ++cycle) {
     ASSERT_EQ(OpenEngine(calibration, kSmallestSize), 0u);
-    const i64 open = LiveAllocations();
     ASSERT_EQ(frame.Run(), 0u);
-    ASSERT_EQ(LiveAllocations(), open);
+    const i64 afterRun = LiveAllocations();  // with the scratch kept for the next run
+    ASSERT_EQ(frame.Run(), 0u);
+    ASSERT_EQ(LiveAllocations(), afterRun);
     rqKRM2_Close();
     ASSERT_EQ(LiveAllocations(), closed);
   }

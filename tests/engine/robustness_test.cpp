@@ -84,6 +84,20 @@ TEST_F(Robustness, AnyContentGivesTheSameMapOnAnyTeam) {
   }
 }
 
+TEST_F(Robustness, AMapDoesNotDependOnTheRunsBeforeIt) {
+  // Each run takes the scratch of the one before it, with whatever that left there.
+  Frame frame({.size = kSmallSize});
+  ASSERT_EQ(frame.Open(), 0u);
+  ASSERT_EQ(frame.Run(), 0u);
+  const std::vector<u16> first = frame.map;
+  for (const HardFrame& hard : HardFrames(frame.pair)) {
+    SCOPED_TRACE(hard.name);
+    ASSERT_EQ(RunPlanar(frame.map, hard.main, hard.second), 0u);
+    ASSERT_EQ(frame.Run(), 0u);
+    EXPECT_EQ(frame.map, first);
+  }
+}
+
 TEST_F(Robustness, AnAbortAtAnyMomentEndsTheRunOrLetsItFinish) {
   using Clock = std::chrono::steady_clock;
   Frame frame({.size = kSmallSize});
