@@ -59,7 +59,9 @@ BandSums SumBands(const Cost* volume, const ListedPixels& listed, size_t segment
   const auto add = [](u32* sums, const auto* values, size_t size) {
     for (size_t i = 0; i < size; ++i) sums[i] += values[i];
   };
-  ParallelBands(0, Sm_Params_Get()->height, [&](int first, int last) {
+  // Sums modulo 2^32 do not depend on how the rows are grouped, so the pieces can be small.
+  constexpr int kRowsPerPiece = 32;
+  ParallelChunks(0, Sm_Params_Get()->height, kRowsPerPiece, [&](int first, int last) {
     BandSums own(segments, count);
     listed.InRows(first, last, [&](int segment, size_t pixel) {
       if (band[pixel] == 0) return;

@@ -223,7 +223,9 @@ void Sm_RepetitionMask_Build(SegmentMask8* maskA, SegmentMask8* maskB, const u8*
   const std::array masks = {WorkingPlane(maskA), WorkingPlane(maskB)};
   const ConstPlane8 source = WorkingPlane(image);
   const PaddedImage padded(source, DifferenceColumns(source.width) + kCurveLength, kRadius);
-  ParallelBands(0, source.height, [&](int first, int last) {
+  // The windows start afresh in each piece, which gives the same sums as sliding on.
+  constexpr int kRowsPerPiece = 40;
+  ParallelChunks(0, source.height, kRowsPerPiece, [&](int first, int last) {
     MarkRows(masks[0], padded, {1, 0}, first, last);
     MarkRows(masks[1], padded, {0, 1}, first, last);
   });

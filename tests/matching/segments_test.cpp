@@ -78,7 +78,7 @@ Bytes PlainRepetitionMask(const Matcher& m, const Image& image, int dx, int dy, 
 }
 
 TEST(SegmentMasks, RepetitionEqualsTheDefinitionOnAnyTeam) {
-  for (const Shape shape : {Shape{43, 36, 8}, Shape{9, 20, 8}, Shape{33, 2, 8}}) {
+  for (const Shape shape : {Shape{43, 36, 8}, Shape{9, 20, 8}, Shape{33, 2, 8}, Shape{12, 93, 8}}) {
     SCOPED_TRACE(shape);
     const Matcher m(shape);
     m.params.repetitionAreaScale = 2.56f;  // that of 640 x 480
