@@ -145,15 +145,6 @@ void ParallelChunks(int begin, int end, int grain, const Body& body,
   ParallelFor(0, DivideRoundingUp(std::max(end - begin, 0), grain), chunk, threading);
 }
 
-/// Calls `body(first, last)` for one band of [begin, end) per thread: for work that carries state
-/// from one index to the next. The result must not depend on where the bands meet.
-template <typename Body>
-void ParallelBands(int begin, int end, const Body& body,
-                   Threading threading = Threading::kParallel) {
-  const int bands = threading == Threading::kParallel ? TeamSize() : 1;
-  ParallelChunks(begin, end, DivideRoundingUp(std::max(end - begin, 1), bands), body, threading);
-}
-
 /// Whether the calling thread runs indices of a loop that the team shares.
 bool InParallelLoop();
 

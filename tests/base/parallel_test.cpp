@@ -10,7 +10,7 @@
 namespace rq {
 namespace {
 
-TEST(Parallel, ChunksAndBandsCoverEachIndexOnce) {
+TEST(Parallel, ChunksCoverEachIndexOnce) {
   for (const int threads : {1, 3, 8}) {
     const test::ScopedTeamSize team(threads);
     for (const int count : {0, 1, 7, 100}) {
@@ -19,8 +19,7 @@ TEST(Parallel, ChunksAndBandsCoverEachIndexOnce) {
         for (int i = first; i < last; ++i) ++visits.at(i - 5);
       };
       ParallelChunks(5, 5 + count, 6, visit);
-      ParallelBands(5, 5 + count, visit);
-      EXPECT_EQ(visits, std::vector<int>(count, 2));
+      EXPECT_EQ(visits, std::vector<int>(count, 1));
     }
   }
 }
