@@ -34,7 +34,8 @@ class Wavefront {
 
   struct alignas(64) Row {
     std::atomic<int> front = 0;  ///< the pixels left of it have been visited
-    std::atomic<bool> held = false;
+    /// The next row's thread reads the front, the row before's the rest.
+    alignas(64) std::atomic<bool> held = false;
     std::atomic<bool> watched = false;  ///< a thread waits to take it again
     size_t visited = 0;
   };
