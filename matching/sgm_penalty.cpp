@@ -1,6 +1,8 @@
 #include "matching/sgm_penalty.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "base/arithmetic.h"
@@ -96,7 +98,22 @@ void FreePlateaus(T* HWY_RESTRICT out, const SgmPlateau* own, const SgmPlateau* 
                   T free) {
   const SmParams& params = *Sm_Params_Get();
   const u8 longRunBelow = std::max(params.dispCount - 1 - params.sgmPlateauMinRun, 0);
-  for (int x = 0; x < count; ++x) {
+  int x = 0;
+  if constexpr (std::is_same_v<T, u8>) {
+    // A plateau is a pair of bytes, which the compiler does not vectorise by itself.
+    static_assert(sizeof(SgmPlateau) == 2);
+    const PixelTag d;
+    const auto* ownBytes = reinterpret_cast<const u8*>(own);
+    const auto* previousBytes = reinterpret_cast<const u8*>(previous);
+    for (; x + kPixelLanes <= count; x += kPixelLanes) {
+      PixelVector start, ownWinner, previousStart, winner;
+      hn::LoadInterleaved2(d, ownBytes + 2 * x, start, ownWinner);
+      hn::LoadInterleaved2(d, previousBytes + 2 * x, previousStart, winner);
+      const auto freed = hn::And(hn::Lt(start, hn::Set(d, longRunBelow)), hn::Eq(winner, start));
+      hn::StoreU(hn::IfThenElse(freed, hn::Set(d, free), hn::LoadU(d, out + x)), d, out + x);
+    }
+  }
+  for (; x < count; ++x) {
     const u8 start = own[x].runStart;
     const T kept = out[x];
     out[x] = ((start < longRunBelow) & (previous[x].winner == start)) ? free : kept;
@@ -130,8 +147,22 @@ void ExpandPenaltyBands(SgmPenalty* penalties, const u8* bands, size_t count) {
                                             dividedBy(kStrongDivisor),
                                             {params.sgmP1Edge, params.sgmP2Edge},
                                             {0, 0}};
+  size_t i = 0;
+  // Where a vector holds the whole table, one permutation looks up a vector of pixels.
+  const hn::ScalableTag<u32> d;
+  if constexpr (hn::MaxLanes(d) >= kPenaltyBands) {
+    static_assert(sizeof(SgmPenalty) == sizeof(u32));
+    HWY_ALIGN u32 table[hn::MaxLanes(d)] = {};
+    std::memcpy(table, ofBand, sizeof(ofBand));
+    const auto lanes = hn::Load(d, table);
+    const hn::Rebind<u8, decltype(d)> bytes;
+    for (; i + hn::Lanes(d) <= count; i += hn::Lanes(d)) {
+      const auto index = hn::IndicesFromVec(d, hn::PromoteTo(d, hn::LoadU(bytes, bands + i)));
+      hn::StoreU(hn::TableLookupLanes(lanes, index), d, reinterpret_cast<u32*>(penalties + i));
+    }
+  }
 #pragma GCC unroll 4
-  for (size_t i = 0; i < count; ++i) penalties[i] = ofBand[bands[i]];
+  for (; i < count; ++i) penalties[i] = ofBand[bands[i]];
 }
 
 void BuildPathGradients(Plane8 gradients, ConstPlane8 image, SgmDirection direction) {
