@@ -13,28 +13,19 @@ void Fbs_Grid_CountPixels(const BilateralGrid& grid, FloatMatrix& out) {
 
 void Fbs_Grid_Blur(const BilateralGrid& grid, FloatMatrix& out, const FloatMatrix& in) {
   out.Resize(grid.vertexCount, in.Cols());
-  // A zero behind the values stands in for missing neighbours, which no branch could predict.
   Buffer<f32> values(grid.vertexCount + 1);
   values[grid.vertexCount] = 0;
-  const auto valueOf = [&](u32 vertex) { return values[std::min(vertex, grid.vertexCount)]; };
   for (u32 col = 0; col < in.Cols(); ++col) {
     std::copy_n(in.Column(col).begin(), grid.vertexCount, values.begin());
     const Floats blurred = out.Column(col);
-    ForEachVertex(grid.vertexCount, [&](u32 vertex) {
-      f32 sum = values[vertex] * kBlurCentreWeight;
-      for (const AxisNeighbours& axis : grid.neighbours[vertex]) {
-        sum += valueOf(axis.below) + valueOf(axis.above);
-      }
-      blurred[vertex] = sum;
-    });
+    ForEachVertex(grid.vertexCount,
+                  [&](u32 vertex) { blurred[vertex] = BlurAt(grid, vertex, values.data()); });
   }
 }
 
 void Fbs_Grid_BlurOnes(const BilateralGrid& grid, FloatMatrix& values) {
-  ForEachVertex(grid.vertexCount, [&](u32 vertex) {
-    values[vertex] =
-        values[vertex] * kBlurCentreWeight + static_cast<f32>(NeighbourCount(grid, vertex));
-  });
+  ForEachVertex(grid.vertexCount,
+                [&](u32 vertex) { values[vertex] = BlurOfOnesAt(grid, vertex, values[vertex]); });
 }
 
 }  // namespace rq

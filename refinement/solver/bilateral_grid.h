@@ -133,4 +133,20 @@ inline u32 NeighbourCount(const BilateralGrid& grid, u32 vertex) {
   return count;
 }
 
+/// The blur at a vertex of `values`, which hold a 0 behind the last vertex's value: it stands in
+/// for missing neighbours, which no branch could predict.
+inline f32 BlurAt(const BilateralGrid& grid, u32 vertex, const f32* values) {
+  const auto valueOf = [&](u32 other) { return values[std::min(other, grid.vertexCount)]; };
+  f32 sum = values[vertex] * kBlurCentreWeight;
+  for (const AxisNeighbours& axis : grid.neighbours[vertex]) {
+    sum += valueOf(axis.below) + valueOf(axis.above);
+  }
+  return sum;
+}
+
+/// What `Fbs_Grid_BlurOnes` makes of the value at a vertex.
+inline f32 BlurOfOnesAt(const BilateralGrid& grid, u32 vertex, f32 value) {
+  return value * kBlurCentreWeight + static_cast<f32>(NeighbourCount(grid, vertex));
+}
+
 }  // namespace rq

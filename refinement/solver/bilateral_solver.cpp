@@ -58,19 +58,23 @@ void Fbs_Solver_Create(FastBilateralSolver& solver, const BilateralGrid* grid,
 }
 
 void Fbs_Bistochastize(FastBilateralSolver& solver, u32 iterations) {
+  // Each vertex takes all its steps at once; a copy of Dn with a 0 behind it is then blurred.
   const BilateralGrid& grid = *solver.grid;
-  solver.dn.Resize(grid.vertexCount, 1);
-  solver.dn.SetOnes();
-
-  FloatMatrix blurred = solver.dn;
-  Fbs_Grid_BlurOnes(grid, blurred);
   FloatMatrix goals;
   Fbs_Grid_CountPixels(grid, goals);
-  goals.DivElements(goals, blurred);
-  solver.dn.GeometricSteps(goals, iterations);
-
-  Fbs_Grid_Blur(grid, blurred, solver.dn);
-  solver.dn.MulElements(solver.dm, blurred);
+  solver.dn.Resize(grid.vertexCount, 1);
+  Buffer<f32> padded(grid.vertexCount + 1);
+  padded[grid.vertexCount] = 0;
+  ForEachVertex(grid.vertexCount, [&](u32 vertex) {
+    const f32 goal = goals[vertex] / BlurOfOnesAt(grid, vertex, 1.0f);
+    f32 n = 1.0f;
+    for (u32 step = 0; step < iterations; ++step) n = GeometricMean(n, goal);
+    solver.dn[vertex] = padded[vertex] = n;
+  });
+  solver.dm.Resize(grid.vertexCount, 1);
+  ForEachVertex(grid.vertexCount, [&](u32 vertex) {
+    solver.dm[vertex] = solver.dn[vertex] * BlurAt(grid, vertex, padded.data());
+  });
 }
 
 void Fbs_Solver_SmoothnessMatrix(const FastBilateralSolver& solver, SparseMatrixF* out) {

@@ -33,8 +33,9 @@ void FloatMatrix::DivElements(FloatMatrix& out, const FloatMatrix& other) const 
 }
 
 void FloatMatrix::GeometricSteps(const FloatMatrix& goals, u32 steps) {
-  const auto mean = [](f32 value, f32 goal) { return std::sqrt(value * goal); };
-  for (u32 step = 0; step < steps; ++step) Combine(elements_, elements_, goals.elements_, mean);
+  for (u32 step = 0; step < steps; ++step) {
+    Combine(elements_, elements_, goals.elements_, GeometricMean);
+  }
 }
 
 f32 FloatMatrix::SquaredNorm() const { return SumOfProducts<f32>(elements_, elements_); }

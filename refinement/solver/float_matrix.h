@@ -1,6 +1,8 @@
 // The solver's dense matrix, which is mostly used as a column vector.
 #pragma once
 
+#include <cmath>
+
 #include "base/types.h"
 #include "refinement/solver/uncleared_vector.h"
 #include "refinement/solver/vector_kernels.h"
@@ -8,6 +10,9 @@
 namespace rq {
 
 struct IndexVector;
+
+/// The geometric mean of two values.
+inline f32 GeometricMean(f32 a, f32 b) { return std::sqrt(a * b); }
 
 /// f32 elements, stored column by column. The operands of an element-wise operation have this
 /// matrix's shape; an `out` is given it.

@@ -129,19 +129,39 @@ Buffer<Occupied> JoinBands(BilateralGrid& grid, const std::vector<std::vector<Oc
   return vertices;
 }
 
-/// Keeps the order of equal colours.
+/// Keeps the order of equal colours. Each chunk of vertices counts its digits and then moves its
+/// vertices to the places that the chunks before it leave free, so that any number of threads
+/// gives the order of one.
 void SortByColour(Buffer<Occupied>& vertices) {
   constexpr int kDigitBits = 9;
   constexpr u32 kDigitValues = 1 << kDigitBits;
-  Buffer<Occupied> sorted(vertices.size());
+  using Counts = std::array<u32, kDigitValues>;
+  const auto count = static_cast<u32>(vertices.size());
+  Buffer<Occupied> sorted(count);
+  Buffer<Counts> next(DivideRoundingUp<u32>(count, kVertexGrain));  // per chunk
   u32 usedBits = 0;
   for (const Occupied& vertex : vertices) usedBits |= vertex.colour;
   for (int shift = 0; usedBits >> shift != 0; shift += kDigitBits) {
     const auto digit = [shift](const Occupied& v) { return (v.colour >> shift) % kDigitValues; };
-    std::array<u32, kDigitValues> next{};
-    for (const Occupied& vertex : vertices) ++next[digit(vertex)];
-    std::exclusive_scan(next.begin(), next.end(), next.begin(), 0u);
-    for (const Occupied& vertex : vertices) sorted[next[digit(vertex)]++] = vertex;
+    ForEachVertexChunk(count, [&](u32 first, u32 last) {
+      Counts& counts = next[first / kVertexGrain];
+      counts.fill(0);
+      for (u32 i = first; i < last; ++i) ++counts[digit(vertices[i])];
+    });
+    Counts place{};
+    for (const Counts& counts : next) {
+      for (u32 value = 0; value < kDigitValues; ++value) place[value] += counts[value];
+    }
+    std::exclusive_scan(place.begin(), place.end(), place.begin(), 0u);
+    for (Counts& counts : next) {
+      for (u32 value = 0; value < kDigitValues; ++value) {
+        place[value] += std::exchange(counts[value], place[value]);
+      }
+    }
+    ForEachVertexChunk(count, [&](u32 first, u32 last) {
+      Counts& counts = next[first / kVertexGrain];
+      for (u32 i = first; i < last; ++i) sorted[counts[digit(vertices[i])]++] = vertices[i];
+    });
     std::swap(vertices, sorted);
   }
 }
