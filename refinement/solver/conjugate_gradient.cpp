@@ -34,19 +34,32 @@ struct Sums {
   }
 };
 
-/// The outer vectors of each chunk, sorted by their number of entries. They are so short that a
+/// Outer vectors of this many entries or more share the last group of `RowsByLength`.
+constexpr u32 kLongRow = 15;
+
+/// The outer vectors of each chunk, grouped by their number of entries. They are so short that a
 /// product taken in any other order spends most of its time on mispredicted ends of loops.
-Buffer<u32> OrderByLength(const SparseMatrixF& matrix) {
-  constexpr u32 kLengths = 16;
+struct RowsByLength {
+  Buffer<u32> rows;
+  /// Per chunk, where the group of each length starts in `rows`, and where the chunk ends.
+  std::vector<std::array<u32, kLongRow + 2>> starts;
+};
+
+RowsByLength OrderByLength(const SparseMatrixF& matrix) {
   const auto length = [&](u32 k) {
-    return std::min(matrix.outerIndex[k + 1] - matrix.outerIndex[k], kLengths - 1);
+    return std::min(matrix.outerIndex[k + 1] - matrix.outerIndex[k], kLongRow);
   };
-  Buffer<u32> order(matrix.outerSize);
+  RowsByLength order{Buffer<u32>(matrix.outerSize),
+                     decltype(order.starts)(DivideRoundingUp<u32>(matrix.outerSize, kVertexGrain))};
   ForEachVertexChunk(matrix.outerSize, [&](u32 first, u32 last) {
-    std::array<u32, kLengths> next{};
+    auto& next = order.starts[first / kVertexGrain];
+    std::fill(next.begin(), next.end(), 0);
     for (u32 k = first; k < last; ++k) ++next[length(k)];
     std::exclusive_scan(next.begin(), next.end(), next.begin(), first);
-    for (u32 k = first; k < last; ++k) order[next[length(k)]++] = k;
+    for (u32 k = first; k < last; ++k) order.rows[next[length(k)]++] = k;
+    // Each group's end is now the next one's start.
+    std::shift_right(next.begin(), next.end(), 1);
+    next[0] = first;
   });
   return order;
 }
@@ -117,10 +130,23 @@ class Descent {
     });
   }
 
-  /// out = A in.
+  /// out = A in, a group of equally long rows at a time.
   void Multiply(Chunk of, FloatMatrix& out, const FloatMatrix& in) const {
-    for (u32 i = of.first; i < of.last; ++i) {
-      out[order_[i]] = pcg_.matrix.OuterDot(order_[i], in.Elements());
+    const auto& starts = order_.starts[of.first / kVertexGrain];
+    [&]<u32... kLength>(std::integer_sequence<u32, kLength...>) {
+      (MultiplyRows<kLength>(starts[kLength], starts[kLength + 1], out, in), ...);
+    }
+    (std::make_integer_sequence<u32, kLongRow>());
+    for (u32 i = starts[kLongRow]; i < starts[kLongRow + 1]; ++i) {
+      out[order_.rows[i]] = pcg_.matrix.OuterDot(order_.rows[i], in.Elements());
+    }
+  }
+
+  /// out = A in for the rows at [begin, end) of the order, which all have `kLength` entries.
+  template <u32 kLength>
+  void MultiplyRows(u32 begin, u32 end, FloatMatrix& out, const FloatMatrix& in) const {
+    for (u32 i = begin; i < end; ++i) {
+      out[order_.rows[i]] = pcg_.matrix.OuterDot(order_.rows[i], kLength, in.Elements());
     }
   }
 
@@ -142,7 +168,7 @@ class Descent {
   }
 
   const PcgSolver& pcg_;
-  const Buffer<u32> order_;
+  const RowsByLength order_;
   std::vector<Sums> chunkSums_;
   FloatMatrix& x_;
   FloatMatrix r_;   ///< the residual

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/parallel.h"
+
 namespace rq {
 
 SparseMatrixF SparseMatrixF::Create(u32 rows, u32 cols, bool rowMajor) {
@@ -38,7 +40,10 @@ f32 SparseMatrixF::Coeff(u32 row, u32 col) const {
 }
 
 void SparseMatrixF::ScaleInt(i32 scale) {
-  for (f32& value : storage.values) value *= static_cast<f32>(scale);
+  constexpr int kGrain = 1 << 14;
+  ParallelChunks(0, static_cast<int>(storage.Size()), kGrain, [&](int first, int last) {
+    for (int p = first; p < last; ++p) storage.values[p] *= static_cast<f32>(scale);
+  });
 }
 
 void SparseMatrixF::CollapseDuplicates() {

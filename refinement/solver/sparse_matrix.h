@@ -30,8 +30,13 @@ struct SparseMatrixF : CompressedSparse<SparseStorage> {
   void CollapseDuplicates();
   /// The dot of one outer vector, fused and in storage order.
   f32 OuterDot(u32 outer, ConstFloats in) const {
+    return OuterDot(outer, outerIndex[outer + 1] - outerIndex[outer], in);
+  }
+  /// The same, for an outer vector of `length` entries: a constant length unrolls the loop.
+  f32 OuterDot(u32 outer, u32 length, ConstFloats in) const {
     f32 dot = 0;
-    for (size_t p = outerIndex[outer]; p < outerIndex[outer + 1]; ++p) {
+    const u32 first = outerIndex[outer];
+    for (u32 p = first; p < first + length; ++p) {
       dot = std::fma(storage.values[p], in[storage.indices[p]], dot);
     }
     return dot;

@@ -66,6 +66,13 @@ struct SparseStorage : private IndexStorage {
   }
   /// The first position in [low, high) whose index is at least `key`; `high` when there is none.
   u32 LowerBound(u32 low, u32 high, u32 key) const {
+    // In a short run, counting the smaller indices costs no mispredicted branch.
+    constexpr u32 kShortRun = 16;
+    if (high - low <= kShortRun) {
+      u32 position = low;
+      for (u32 p = low; p < high; ++p) position += u32{indices[p] < key};
+      return position;
+    }
     const auto begin = indices.begin();
     return static_cast<u32>(std::lower_bound(begin + low, begin + high, key) - begin);
   }
