@@ -37,17 +37,21 @@ void WriteSmoothnessRow(const FastBilateralSolver& solver, u32 vertex, SparseMat
   values[diagonal] = solver.dm[vertex] - n * (n * kBlurCentreWeight);
 }
 
-/// lambda times the smoothness, plus the vertices' weights on the floored diagonal.
-SparseMatrixF SystemMatrix(const FastBilateralSolver& solver, const FloatMatrix& weights) {
+/// Gives the conjugate gradient lambda times the smoothness, plus the vertices' weights on the
+/// floored diagonal: what `Fbs_Pcg_Compute` would, with the diagonal inverted as it is floored.
+void TakeSystemMatrix(PcgSolver& pcg, const FastBilateralSolver& solver,
+                      const FloatMatrix& weights) {
   SparseMatrixF system;
   Fbs_Solver_SmoothnessMatrix(solver, &system);
   system.ScaleInt(static_cast<i32>(solver.params.lambda));
   const auto floor = static_cast<f32>(solver.params.diagMin);
+  pcg.inverseDiagonal.Resize(system.outerSize, 1);
   ForEachVertex(system.outerSize, [&](u32 k) {
     f32& diagonal = system.Stored(k, k);
     diagonal = std::max(diagonal + weights[k], floor);
+    pcg.inverseDiagonal[k] = InverseDiagonal(diagonal);
   });
-  return system;
+  Fbs_Pcg_Analyze(pcg, std::move(system));
 }
 
 }  // namespace
@@ -95,7 +99,7 @@ FloatMatrix SolveVertexSystem(FastBilateralSolver& solver, const FloatMatrix& we
   PcgSolver pcg;
   pcg.maxIterations = solver.params.maxIterations;
   pcg.tolerance = solver.params.tolerance;
-  Fbs_Pcg_Compute(pcg, SystemMatrix(solver, weights));
+  TakeSystemMatrix(pcg, solver, weights);
 
   FloatMatrix solution;
   weightedTargets.DivElements(solution, weights);  // each vertex starts at its mean target

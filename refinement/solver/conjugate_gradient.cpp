@@ -187,10 +187,8 @@ void Fbs_Pcg_Analyze(PcgSolver& pcg, SparseMatrixF matrix) {
 
 void Fbs_Pcg_Compute(PcgSolver& pcg, SparseMatrixF matrix) {
   pcg.inverseDiagonal.Resize(matrix.outerSize, 1);
-  ForEachVertex(matrix.outerSize, [&](u32 k) {
-    const f32 diagonal = matrix.Coeff(k, k);
-    pcg.inverseDiagonal[k] = diagonal == 0 ? 1.0f : 1.0f / diagonal;
-  });
+  ForEachVertex(matrix.outerSize,
+                [&](u32 k) { pcg.inverseDiagonal[k] = InverseDiagonal(matrix.Coeff(k, k)); });
   Fbs_Pcg_Analyze(pcg, std::move(matrix));
 }
 

@@ -23,6 +23,9 @@ void Fbs_Pcg_Analyze(PcgSolver& pcg, SparseMatrixF matrix);
 /// The same, and inverts its diagonal; a missing or zero entry counts as 1.
 void Fbs_Pcg_Compute(PcgSolver& pcg, SparseMatrixF matrix);
 
+/// An element of the inverted diagonal of `Fbs_Pcg_Compute`.
+inline f32 InverseDiagonal(f32 diagonal) { return diagonal == 0 ? 1.0f : 1.0f / diagonal; }
+
 /// Improves the guess `x` towards the solution of A x = b. A zero `b` gives a zero `x`.
 void Fbs_Pcg_Solve(PcgSolver& pcg, const FloatMatrix& b, FloatMatrix& x);
 
