@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 #include "refinement/solver/conjugate_gradient.h"
 #include "refinement/solver/vertex_loop.h"
@@ -12,8 +14,10 @@ namespace {
 
 constexpr u32 kBistochasticSteps = 10;
 
-/// Writes the row of a vertex, whose room is laid out, in ascending order of column.
-void WriteSmoothnessRow(const FastBilateralSolver& solver, u32 vertex, SparseMatrixF& rows) {
+/// Writes the row of a vertex at `start` of the storage, which has room for it, in ascending order
+/// of column. Returns its number of entries.
+u32 WriteSmoothnessRow(const FastBilateralSolver& solver, u32 vertex, u32 start,
+                       SparseMatrixF& rows) {
   // A missing neighbour is written and then overwritten, which is cheaper than a branch.
   std::array<u32, 2 * kGridAxes + 1> columns;
   u32 count = 0;
@@ -27,14 +31,15 @@ void WriteSmoothnessRow(const FastBilateralSolver& solver, u32 vertex, SparseMat
   list(vertex);
   for (const AxisNeighbours& axis : neighbours) list(axis.above);
 
-  u32* indices = &rows.storage.indices[rows.outerIndex[vertex]];
-  f32* values = &rows.storage.values[rows.outerIndex[vertex]];
+  u32* indices = &rows.storage.indices[start];
+  f32* values = &rows.storage.values[start];
   const f32 n = solver.dn[vertex];
   for (u32 i = 0; i < count; ++i) {
     indices[i] = columns[i];
     values[i] = -(n * solver.dn[columns[i]]);
   }
   values[diagonal] = solver.dm[vertex] - n * (n * kBlurCentreWeight);
+  return count;
 }
 
 /// Gives the conjugate gradient lambda times the smoothness, plus the vertices' weights on the
@@ -84,11 +89,23 @@ void Fbs_Bistochastize(FastBilateralSolver& solver, u32 iterations) {
 void Fbs_Solver_SmoothnessMatrix(const FastBilateralSolver& solver, SparseMatrixF* out) {
   const BilateralGrid& grid = *solver.grid;
   SparseMatrixF rows = SparseMatrixF::Create(grid.vertexCount, grid.vertexCount, /*rowMajor=*/true);
-  ForEachVertex(grid.vertexCount, [&](u32 vertex) {
-    rows.outerIndex[vertex + 1] = NeighbourCount(grid, vertex) + 1;
+  // Each chunk of rows counts its entries, and then writes its rows where those of the chunks
+  // before it end.
+  std::vector<u32> chunkStarts(DivideRoundingUp<u32>(grid.vertexCount, kVertexGrain) + 1);
+  ForEachVertexChunk(grid.vertexCount, [&](u32 first, u32 last) {
+    u32 entries = 0;
+    for (u32 vertex = first; vertex < last; ++vertex) entries += NeighbourCount(grid, vertex) + 1;
+    chunkStarts[first / kVertexGrain + 1] = entries;
   });
-  rows.LayOutFromLengths();
-  ForEachVertex(grid.vertexCount, [&](u32 vertex) { WriteSmoothnessRow(solver, vertex, rows); });
+  std::partial_sum(chunkStarts.begin(), chunkStarts.end(), chunkStarts.begin());
+  rows.storage.Resize(chunkStarts.back());
+  ForEachVertexChunk(grid.vertexCount, [&](u32 first, u32 last) {
+    u32 start = chunkStarts[first / kVertexGrain];
+    for (u32 vertex = first; vertex < last; ++vertex) {
+      start += WriteSmoothnessRow(solver, vertex, start, rows);
+      rows.outerIndex[vertex + 1] = start;
+    }
+  });
   if (grid.HasKeyZero()) rows.CollapseDuplicates();  // a row may reach it along several axes
   *out = std::move(rows);
 }
@@ -101,8 +118,10 @@ FloatMatrix SolveVertexSystem(FastBilateralSolver& solver, const FloatMatrix& we
   pcg.tolerance = solver.params.tolerance;
   TakeSystemMatrix(pcg, solver, weights);
 
-  FloatMatrix solution;
-  weightedTargets.DivElements(solution, weights);  // each vertex starts at its mean target
+  FloatMatrix solution;  // each vertex starts at its mean target
+  solution.Resize(weights.Rows(), 1);
+  ForEachVertex(weights.Rows(),
+                [&](u32 vertex) { solution[vertex] = weightedTargets[vertex] / weights[vertex]; });
   Fbs_Pcg_Solve(pcg, weightedTargets, solution);
   return solution;
 }

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "base/disparity.h"
+#include "base/parallel.h"
 #include "refinement/solver/bilateral_solver.h"
 
 namespace rq {
@@ -13,9 +15,14 @@ namespace {
 u16 TargetOf(u16 disparity) { return disparity * u16{disparity != kDispNone}; }
 
 u16 LargestTarget(const u16* disparity, size_t pixels) {
-  u16 largest = 0;
-  for (size_t i = 0; i < pixels; ++i) largest = std::max(largest, TargetOf(disparity[i]));
-  return largest;
+  constexpr int kPixelGrain = 1 << 15;
+  std::vector<u16> largest(DivideRoundingUp<size_t>(pixels, kPixelGrain));
+  ParallelChunks(0, static_cast<int>(pixels), kPixelGrain, [&](int first, int last) {
+    u16 inChunk = 0;
+    for (int i = first; i < last; ++i) inChunk = std::max(inChunk, TargetOf(disparity[i]));
+    largest[first / kPixelGrain] = inChunk;
+  });
+  return largest.empty() ? 0 : *std::max_element(largest.begin(), largest.end());
 }
 
 FloatMatrix Solve(FastBilateralSolver& solver, const u16* disparity, const u8* confidence) {
