@@ -67,18 +67,23 @@ void Fbs_Solver_Create(FastBilateralSolver& solver, const BilateralGrid* grid,
 }
 
 void Fbs_Bistochastize(FastBilateralSolver& solver, u32 iterations) {
-  // Each vertex takes all its steps at once; a copy of Dn with a 0 behind it is then blurred.
+  // Each chunk of vertices takes all its steps while it is in the cache; a copy of Dn with a 0
+  // behind it is then blurred.
   const BilateralGrid& grid = *solver.grid;
   FloatMatrix goals;
   Fbs_Grid_CountPixels(grid, goals);
   solver.dn.Resize(grid.vertexCount, 1);
   Buffer<f32> padded(grid.vertexCount + 1);
   padded[grid.vertexCount] = 0;
-  ForEachVertex(grid.vertexCount, [&](u32 vertex) {
-    const f32 goal = goals[vertex] / BlurOfOnesAt(grid, vertex, 1.0f);
-    f32 n = 1.0f;
-    for (u32 step = 0; step < iterations; ++step) n = GeometricMean(n, goal);
-    solver.dn[vertex] = padded[vertex] = n;
+  ForEachVertexChunk(grid.vertexCount, [&](u32 first, u32 last) {
+    for (u32 vertex = first; vertex < last; ++vertex) {
+      goals[vertex] /= BlurOfOnesAt(grid, vertex, 1.0f);
+    }
+    const Floats dn = solver.dn.Elements().subspan(first, last - first);
+    const ConstFloats goal = goals.Elements().subspan(first, last - first);
+    std::fill(dn.begin(), dn.end(), 1.0f);
+    for (u32 step = 0; step < iterations; ++step) Combine(dn, dn, goal, kGeometricMean);
+    std::copy(dn.begin(), dn.end(), &padded[first]);
   });
   solver.dm.Resize(grid.vertexCount, 1);
   ForEachVertex(grid.vertexCount, [&](u32 vertex) {

@@ -34,7 +34,7 @@ void FloatMatrix::DivElements(FloatMatrix& out, const FloatMatrix& other) const 
 
 void FloatMatrix::GeometricSteps(const FloatMatrix& goals, u32 steps) {
   for (u32 step = 0; step < steps; ++step) {
-    Combine(elements_, elements_, goals.elements_, GeometricMean);
+    Combine(elements_, elements_, goals.elements_, kGeometricMean);
   }
 }
 

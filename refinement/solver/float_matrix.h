@@ -11,8 +11,8 @@ namespace rq {
 
 struct IndexVector;
 
-/// The geometric mean of two values.
-inline f32 GeometricMean(f32 a, f32 b) { return std::sqrt(a * b); }
+/// The geometric mean of two values, as an object that loops over runs inline.
+inline constexpr auto kGeometricMean = [](f32 a, f32 b) { return std::sqrt(a * b); };
 
 /// f32 elements, stored column by column. The operands of an element-wise operation have this
 /// matrix's shape; an `out` is given it.
