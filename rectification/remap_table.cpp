@@ -17,23 +17,73 @@ constexpr int kSpan = 32;
 using PointTag = hn::FixedTag<f64, kMapEntryValues>;
 using PointLanes = hn::Vec<PointTag>;
 
+/// As many points as a vector holds, up to two, each in a pair of lanes. A lane goes through the
+/// same operations as it would in a `PointTag`, so that both give the same bits.
+using PointsTag = hn::CappedTag<f64, 2 * kMapEntryValues>;
+
+template <typename D>
+constexpr int PointsIn(D d) {
+  return static_cast<int>(hn::MaxLanes(d)) / kMapEntryValues;
+}
+
 HWY_INLINE PointLanes PointOf(f64 x, f64 y) {
   return hn::InterleaveLower(hn::Set(PointTag(), x), hn::Set(PointTag(), y));
 }
 
-HWY_INLINE PointLanes Lerp(PointLanes from, PointLanes to, PointLanes fraction) {
+/// `first`, and in the next point, `first` plus `step`.
+template <typename D>
+HWY_INLINE hn::Vec<D> Consecutive(D d, PointLanes first, PointLanes step) {
+  if constexpr (PointsIn(D()) == 2) {
+    return hn::Combine(d, first + step, first);
+  } else {
+    return first;
+  }
+}
+
+/// `point` in every point.
+template <typename D>
+HWY_INLINE hn::Vec<D> Repeated(D d, PointLanes point) {
+  if constexpr (PointsIn(D()) == 2) {
+    return hn::Combine(d, point, point);
+  } else {
+    return point;
+  }
+}
+
+template <typename D>
+HWY_INLINE PointLanes FirstPoint(D /*d*/, hn::Vec<D> points) {
+  if constexpr (PointsIn(D()) == 2) {
+    return hn::LowerHalf(points);
+  } else {
+    return points;
+  }
+}
+
+/// For each point, the entry `offset` values beyond its `starts`.
+template <typename D>
+HWY_INLINE hn::Vec<D> LoadPoints(D d, const UndistortMap* const* starts, ptrdiff_t offset) {
+  if constexpr (PointsIn(D()) == 2) {
+    return hn::Combine(d, hn::LoadU(PointTag(), starts[1] + offset),
+                       hn::LoadU(PointTag(), starts[0] + offset));
+  } else {
+    return hn::LoadU(d, starts[0] + offset);
+  }
+}
+
+template <typename V>
+HWY_INLINE V Lerp(V from, V to, V fraction) {
   return from + fraction * (to - from);
 }
 
-/// Interpolates between the map entry at `topLeft` and those `right` and `down` values further on.
-HWY_INLINE PointLanes Interpolate(const UndistortMap* topLeft, ptrdiff_t right, ptrdiff_t down,
-                                  PointLanes fraction) {
-  const auto entry = [topLeft](ptrdiff_t offset) {
-    return hn::LoadU(PointTag(), topLeft + offset);
-  };
-  const PointLanes across = hn::Broadcast<0>(fraction);
+/// For each point, interpolates between the map entry at its `topLeft` and those `right` and `down`
+/// values further on.
+template <typename D>
+HWY_INLINE hn::Vec<D> Interpolate(D d, const UndistortMap* const* topLeft, ptrdiff_t right,
+                                  ptrdiff_t down, hn::Vec<D> fraction) {
+  const auto entry = [&](ptrdiff_t offset) { return LoadPoints(d, topLeft, offset); };
+  const hn::Vec<D> across = hn::DupEven(fraction);
   return Lerp(Lerp(entry(0), entry(right), across), Lerp(entry(down), entry(down + right), across),
-              hn::Broadcast<1>(fraction));
+              hn::DupOdd(fraction));
 }
 
 /// Beyond the grid both neighbours are the border entry. The fraction still multiplies their
@@ -44,27 +94,47 @@ PointLanes LookUpClamped(const RemapGeometry& geometry, f64 u, f64 v) {
   const int row = std::clamp(SaturateCast<int>(v), 0, height - 1);
   const int right = u >= 0 && column < width - 1 ? kMapEntryValues : 0;
   const int down = v >= 0 && row < height - 1 ? kMapEntryValues * width : 0;
-  return Interpolate(geometry.Entry(column, row), right, down, PointOf(u - column, v - row));
+  const UndistortMap* const topLeft[] = {geometry.Entry(column, row)};
+  return Interpolate(PointTag(), topLeft, right, down, PointOf(u - column, v - row));
+}
+
+/// Replaces the positions of the points of `d` at `positions` by those in the raw image, if all of
+/// them lie inside the grid's last row and column. Otherwise writes nothing and returns false.
+template <typename D>
+HWY_INLINE bool LookUpInside(D d, f64* HWY_RESTRICT positions,
+                             const Plane<const UndistortMap>& map) {
+  const hn::Vec<D> at = hn::LoadU(d, positions);
+  const hn::Vec<D> last = Repeated(d, PointOf(map.width / kMapEntryValues - 1, map.height - 1));
+  if (HWY_UNLIKELY(!hn::AllTrue(d, hn::And(at >= hn::Zero(d), at < last)))) return false;
+  const UndistortMap* topLeft[PointsIn(D())];
+  for (int k = 0; k < PointsIn(D()); ++k) {
+    const f64* const point = positions + kMapEntryValues * k;
+    const ptrdiff_t index = static_cast<ptrdiff_t>(point[1]) * map.stride +
+                            static_cast<ptrdiff_t>(point[0]) * kMapEntryValues;
+    PrefetchBelow(map, index);
+    topLeft[k] = map.data + index;
+  }
+  hn::StoreU(Interpolate(d, topLeft, kMapEntryValues, map.stride, at - hn::Trunc(at)), d,
+             positions);
+  return true;
 }
 
 /// Replaces positions in the undistorted grid by those in the raw image.
 void LookUp(f64* HWY_RESTRICT positions, int count, const RemapGeometry& geometry) {
-  const PointTag d;
   const Plane<const UndistortMap> map{geometry.map, kMapEntryValues * geometry.mapW, geometry.mapH};
-  const PointLanes last = PointOf(geometry.mapW - 1, geometry.mapH - 1);
-  for (int i = 0; i < count; ++i) {
-    f64* const position = positions + kMapEntryValues * i;
-    const PointLanes at = hn::LoadU(d, position);
-    if (HWY_LIKELY(hn::AllTrue(d, hn::And(at >= hn::Zero(d), at < last)))) {
-      const ptrdiff_t topLeft = static_cast<ptrdiff_t>(position[1]) * map.stride +
-                                static_cast<ptrdiff_t>(position[0]) * kMapEntryValues;
-      PrefetchBelow(map, topLeft);
-      hn::StoreU(Interpolate(map.data + topLeft, kMapEntryValues, map.stride, at - hn::Trunc(at)),
-                 d, position);
-    } else {
-      hn::StoreU(LookUpClamped(geometry, position[0], position[1]), d, position);
+  const auto lookUpPoint = [&](f64* position) {
+    if (!LookUpInside(PointTag(), position, map)) {
+      hn::StoreU(LookUpClamped(geometry, position[0], position[1]), PointTag(), position);
     }
+  };
+  constexpr int kPoints = PointsIn(PointsTag());
+  int i = 0;
+  for (; i + kPoints <= count; i += kPoints) {
+    f64* const position = positions + kMapEntryValues * i;
+    if (HWY_LIKELY(LookUpInside(PointsTag(), position, map))) continue;
+    for (int k = 0; k < kPoints; ++k) lookUpPoint(position + kMapEntryValues * k);
   }
+  for (; i < count; ++i) lookUpPoint(positions + kMapEntryValues * i);
 }
 
 /// Walks along a rectified row, stepping the homography by additions.
@@ -77,9 +147,28 @@ class RowWalk {
     denominator_ = PointOf(start[2], start[2]);
   }
 
-  /// Writes where the next `count` pixels lie in the undistorted grid.
+  /// Writes where the next `count` pixels lie in the undistorted grid. Each point of a vector takes
+  /// as many steps as there are points, so every point sees the additions of a walk by one pixel.
   void Next(f64* HWY_RESTRICT positions, int count) {
-    for (int i = 0; i < count; ++i) {
+    const PointsTag d;
+    constexpr int kPoints = PointsIn(d);
+    int i = 0;
+    if (count >= kPoints) {
+      auto numerator = Consecutive(d, numerator_, numeratorStep_);
+      auto denominator = Consecutive(d, denominator_, denominatorStep_);
+      const auto numeratorStep = Repeated(d, numeratorStep_);
+      const auto denominatorStep = Repeated(d, denominatorStep_);
+      for (; i + kPoints <= count; i += kPoints) {
+        hn::StoreU(numerator / denominator, d, positions + kMapEntryValues * i);
+        for (int k = 0; k < kPoints; ++k) {
+          numerator = numerator + numeratorStep;
+          denominator = denominator + denominatorStep;
+        }
+      }
+      numerator_ = FirstPoint(d, numerator);
+      denominator_ = FirstPoint(d, denominator);
+    }
+    for (; i < count; ++i) {
       hn::StoreU(numerator_ / denominator_, PointTag(), positions + kMapEntryValues * i);
       numerator_ = numerator_ + numeratorStep_;
       denominator_ = denominator_ + denominatorStep_;
