@@ -23,7 +23,7 @@ constexpr int kDetectionLevel = 3;
 /// Corners keep this many pixels of the coarsest level away from the edges.
 constexpr int kMarginBlocks = 4;
 
-constexpr int kCornersPerTask = 8;
+constexpr int kCornersPerTask = 2;
 
 /// The side of the template, and how far a match may lie from where it is expected.
 struct SearchRange {
@@ -65,13 +65,12 @@ class Pyramid {
   int Finest() const { return finest_; }
   const ConstPlane8& operator[](int level) const { return levels_[level]; }
 
-  /// Computes the pixels of every level, each from the full-size image.
-  void Fill() {
+  /// Computes the pixels of level `i`, which is below the finest, from the full-size image, on the
+  /// calling thread.
+  void Fill(int i) {
     const ConstPlane8& full = levels_[finest_];
-    for (int i = 0; i < finest_; ++i) {
-      Img_Resize8u(pixels_[i].data(), full.data, full.width, full.height, levels_[i].width,
-                   levels_[i].height);
-    }
+    Img_Resize8u(pixels_[i].data(), full.data, full.width, full.height, levels_[i].width,
+                 levels_[i].height, Threading::kSerial);
   }
 
  private:
@@ -79,6 +78,16 @@ class Pyramid {
   std::array<ConstPlane8, kMaxLevels> levels_;
   std::array<Buffer<u8>, kMaxLevels> pixels_;
 };
+
+/// Computes the levels of two pyramids of images of one size. A level is made by one thread, the
+/// largest first, so that the small ones cost no loop of their own.
+void FillPyramids(Pyramid& first, Pyramid& second) {
+  const int levels = first.Finest();
+  ParallelFor(0, 2 * levels, [&](int item) {
+    Pyramid& pyramid = item % 2 == 0 ? first : second;
+    pyramid.Fill(levels - 1 - item / 2);
+  });
+}
 
 /// Corners in full-size pixels, at most one to a pixel of the coarsest level in each grid cell.
 std::vector<FeaturePoint16> DetectCorners(const Pyramid& pyramid) {
@@ -167,14 +176,13 @@ void Feat_MatchPairs(const u8* searchImage, const u8* templateImage, u16 w, u16 
                      u8 swapRanges, u16* count, FeaturePoint16* templatePoints,
                      FeaturePoint16* searchPoints, u16 boundWidth, u16 boundHeight) {
   Pyramid templates({templateImage, w, h});
-  templates.Fill();
+  Pyramid searched({searchImage, w, h});
+  FillPyramids(templates, searched);
   const std::vector<FeaturePoint16> corners = DetectCorners(templates);
   *threshold = FeatLastFastThreshold;
   *count = 0;
   if (corners.empty()) return;
 
-  Pyramid searched({searchImage, w, h});
-  searched.Fill();
   std::vector<FeaturePoint16> matches(corners.size());
   ParallelChunks(0, static_cast<int>(corners.size()), kCornersPerTask, [&](int first, int last) {
     for (int k = first; k < last; ++k) {
