@@ -1,5 +1,7 @@
 #include "rectification/rectify_core.h"
 
+#include <array>
+
 #include "base/buffer.h"
 #include "base/plane.h"
 #include "geometry/svd.h"
@@ -91,10 +93,13 @@ void RemapWithoutTable(const PlanePairs& planes, const RemapGeometry& geometry,
   ForEachRowOf(region, [&](int y) {
     const RemapLut entries = RemapLutAt(scratch.Mine(), count);
     BuildRemapRow(entries, geometry, region.x0 - layout.shift, y, count);
+    std::array<u8*, kColourPlanes> outs{};
+    std::array<ConstPlane8, kColourPlanes> ins{};
     for (int p = planes.first; p < planes.last; ++p) {
-      RemapRow(&planes.out.Channel(p).At(region.x0, y), planes.in.Channel(p), entries.Const(),
-               count);
+      outs[p - planes.first] = &planes.out.Channel(p).At(region.x0, y);
+      ins[p - planes.first] = planes.in.Channel(p);
     }
+    RemapPlanesRow(outs.data(), ins.data(), planes.last - planes.first, entries.Const(), count);
   });
 }
 

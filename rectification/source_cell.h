@@ -70,11 +70,13 @@ struct SourceQuads {
 
   /// `indices` are those of the top-left pixels in the packed plane `source`.
   template <typename T>
-  HWY_INLINE SourceQuads(D d, const Plane<const T>& source, const u32* indices) {
+  HWY_INLINE SourceQuads(D d, const Plane<const T>& source, const u32* indices)
+      : SourceQuads(d, source, indices, Consecutive(d, indices)) {}
+
+  /// The same, told whether the indices are `Consecutive`: planes of one size share that.
+  template <typename T>
+  HWY_INLINE SourceQuads(D d, const Plane<const T>& source, const u32* indices, bool run) {
     PrefetchBelow(source, indices[0]);
-    // A warp hardly changes the scale, so most vectors read consecutive pixels.
-    const bool run =
-        hn::AllTrue(d, hn::LoadU(d, indices) == hn::Set(d, indices[0]) + hn::Iota(d, 0));
     if (run) {
       const T* const top = source.data + indices[0];
       topLeft = LoadWidened(d, top);
@@ -97,6 +99,12 @@ struct SourceQuads {
     const Lanes sum = lerp(lerp(topLeft, topRight, rightWeight),
                            lerp(bottomLeft, bottomRight, rightWeight), bottomWeight);
     return hn::ShiftRight<2 * kBits>(sum + hn::Set(D(), 1 << (2 * kBits - 1)));
+  }
+
+  /// Whether the indices follow each other. A warp hardly changes the scale, so most vectors read
+  /// consecutive pixels.
+  static HWY_INLINE bool Consecutive(D d, const u32* indices) {
+    return hn::AllTrue(d, hn::LoadU(d, indices) == hn::Set(d, indices[0]) + hn::Iota(d, 0));
   }
 
   Lanes topLeft, topRight, bottomLeft, bottomRight;
