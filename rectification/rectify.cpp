@@ -35,17 +35,39 @@ WarpRect PaddingRect(u32 padMode, u16 padColumns, u16 width, u16 height) {
   return rect;
 }
 
-/// Copies the image beside the padding. The planes follow each other on both sides, so they are
-/// treated as one tall plane.
-void CopyBesidePadding(u8* out, ConstPlane8 rectified, u32 padMode, u16 padColumns, u32 planes) {
-  if (planes != kPlanesLuma && planes != kPlanesAll) return;
-  const int rows = rectified.height * (planes == kPlanesAll ? kColourPlanes : 1);
-  const int padding = EffectivePadding(padMode, padColumns);
-  const Plane8 image{out + (padMode == kPadLeft ? padding : 0), rectified.width, rows,
-                     rectified.width + padding};
-  ForEachRowOf({0, image.width, 0, rows},
-               [&](int y) { std::copy_n(rectified.Row(y), image.width, image.Row(y)); });
-}
+/// Copies the image beside the padding, a row of each plane at a time.
+class BesidePadding {
+ public:
+  BesidePadding(u8* out, ConstPlane8 rectified, u32 padMode, u16 padColumns, u32 planes)
+      : rectified_(rectified),
+        out_(out + (padMode == kPadLeft ? EffectivePadding(padMode, padColumns) : 0)),
+        outStride_(rectified.width + EffectivePadding(padMode, padColumns)),
+        planes_(planes == kPlanesAll ? kColourPlanes : (planes == kPlanesLuma ? 1 : 0)) {}
+
+  /// Row y of every plane that is copied.
+  void CopyRow(int y) const {
+    for (int p = 0; p < planes_; ++p) {
+      const int row = p * rectified_.height + y;
+      std::copy_n(rectified_.Row(row), rectified_.width, out_ + Area(outStride_, row));
+    }
+  }
+
+  void CopyAll() const {
+    ForEachRowOf({0, rectified_.width, 0, rectified_.height}, [&](int y) { CopyRow(y); });
+  }
+
+  /// `CopyRow` for a rectification to run beside its own rows.
+  RowsAlongside Alongside() const {
+    return {[](const void* self, int y) { static_cast<const BesidePadding*>(self)->CopyRow(y); },
+            this};
+  }
+
+ private:
+  ConstPlane8 rectified_;
+  u8* out_;
+  int outStride_;
+  int planes_;
+};
 
 u32 RenderPadding(u8* out, const CalibRecord512* record, const u8* raw, ConstPlane8 rectified,
                   u16 srcW, u16 srcH, u32 camera, u32 mapSet, u32 padMode, u16 padColumns,
@@ -54,10 +76,13 @@ u32 RenderPadding(u8* out, const CalibRecord512* record, const u8* raw, ConstPla
   const PaddingOnly paddingOnly;
   const LensDistortionParams params = PaddedLensParams(CameraOf(*record, camera), srcW, srcH);
   const WarpRect rect = PaddingRect(padMode, padColumns, rectified.width, rectified.height);
-  const u32 code = Rect_RectifyCore(out, record, &params, raw, srcW, srcH, rectified.width,
-                                    rectified.height, camera, mapSet, padMode, padColumns,
-                                    rect.data(), rebuildMap, rebuildLut, planes);
-  CopyBesidePadding(out, rectified, padMode, padColumns, planes);
+  const BesidePadding beside(out, rectified, padMode, padColumns, planes);
+  bool copied = false;
+  const u32 code =
+      RectifyCoreAlongside(out, record, &params, raw, srcW, srcH, rectified.width, rectified.height,
+                           camera, mapSet, padMode, padColumns, rect.data(), rebuildMap, rebuildLut,
+                           planes, beside.Alongside(), &copied);
+  if (!copied) beside.CopyAll();
   return code;
 }
 

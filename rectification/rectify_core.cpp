@@ -83,11 +83,13 @@ u32 ProvideMap(RemapGeometry& geometry, const WorkArea& area, const CalibRecord5
   return 0;
 }
 
-/// Builds each row of the table and applies it at once.
-void RemapWithoutTable(const PlanePairs& planes, const RemapGeometry& geometry,
-                       const RemapLayout& layout) {
+/// Builds each row of the table and applies it at once. Returns whether `alongside` ran.
+bool RemapWithoutTable(const PlanePairs& planes, const RemapGeometry& geometry,
+                       const RemapLayout& layout, RowsAlongside alongside) {
   const WarpRegion& region = layout.region;
-  if (region.Empty()) return;
+  if (region.Empty()) return false;
+  const bool withAlongside =
+      alongside.run != nullptr && region.y0 == 0 && region.y1 == planes.out.height;
   const int count = region.Width();
   ThreadScratch<u8> scratch(kRemapEntryBytes * count);
   ForEachRowOf(region, [&](int y) {
@@ -100,7 +102,9 @@ void RemapWithoutTable(const PlanePairs& planes, const RemapGeometry& geometry,
       ins[p - planes.first] = planes.in.Channel(p);
     }
     RemapPlanesRow(outs.data(), ins.data(), planes.last - planes.first, entries.Const(), count);
+    if (withAlongside) alongside.run(alongside.context, y);
   });
+  return withAlongside;
 }
 
 }  // namespace
@@ -109,6 +113,17 @@ u32 Rect_RectifyCore(u8* out, const CalibRecord512* record, const LensDistortion
                      const u8* in, u16 srcW, u16 srcH, u16 outW, u16 outH, u32 camera, u32 mapSet,
                      u32 padMode, u16 padColumns, const u16 rect[4], u32 rebuildMap, u32 rebuildLut,
                      u32 planes) {
+  bool ranAlongside = false;
+  return RectifyCoreAlongside(out, record, params, in, srcW, srcH, outW, outH, camera, mapSet,
+                              padMode, padColumns, rect, rebuildMap, rebuildLut, planes, {},
+                              &ranAlongside);
+}
+
+u32 RectifyCoreAlongside(u8* out, const CalibRecord512* record, const LensDistortionParams* params,
+                         const u8* in, u16 srcW, u16 srcH, u16 outW, u16 outH, u32 camera,
+                         u32 mapSet, u32 padMode, u16 padColumns, const u16 rect[4], u32 rebuildMap,
+                         u32 rebuildLut, u32 planes, RowsAlongside alongside, bool* ranAlongside) {
+  *ranAlongside = false;
   if (!IsCamera(camera)) return kRectErrBadArgument;
   const RemapLayout layout(outW, padMode, padColumns, rect);
   const WorkArea area(camera, layout.stride - outW, MapBytesOf(*params), Area(layout.stride, outH));
@@ -128,7 +143,7 @@ u32 Rect_RectifyCore(u8* out, const CalibRecord512* record, const LensDistortion
 
   const PlanePairs pairs({out, layout.stride, outH}, {in, srcW, srcH}, planes);
   if (rebuildLut == kRebuildTransient) {
-    RemapWithoutTable(pairs, geometry, layout);
+    *ranAlongside = RemapWithoutTable(pairs, geometry, layout, alongside);
     return 0;
   }
   const RemapLut lut = area.Table();

@@ -30,4 +30,19 @@ u32 Rect_RectifyCore(u8* out, const CalibRecord512* record, const LensDistortion
                      u32 padMode, u16 padColumns, const u16 rect[4], u32 rebuildMap, u32 rebuildLut,
                      u32 planes);
 
+/// Work for each output row that a rectification can do in the loop that renders the row, right
+/// after it: `run(context, y)` for row y.
+struct RowsAlongside {
+  void (*run)(const void* context, int y);
+  const void* context;
+};
+
+/// `Rect_RectifyCore`, which also runs `alongside` for every row of the output when it renders all
+/// of them in one loop without a table; `ranAlongside` tells whether it did. When it did not,
+/// nothing of `alongside` ran.
+u32 RectifyCoreAlongside(u8* out, const CalibRecord512* record, const LensDistortionParams* params,
+                         const u8* in, u16 srcW, u16 srcH, u16 outW, u16 outH, u32 camera,
+                         u32 mapSet, u32 padMode, u16 padColumns, const u16 rect[4], u32 rebuildMap,
+                         u32 rebuildLut, u32 planes, RowsAlongside alongside, bool* ranAlongside);
+
 }  // namespace rq
