@@ -79,35 +79,69 @@ class Pyramid {
   std::array<Buffer<u8>, kMaxLevels> pixels_;
 };
 
-/// Computes the levels of two pyramids of images of one size. A level is made by one thread, the
-/// largest first, so that the small ones cost no loop of their own.
-void FillPyramids(Pyramid& first, Pyramid& second) {
+/// The corners of a pyramid's image, in full-size pixels, at most one to a pixel of the coarsest
+/// level in each grid cell.
+class CornerDetection {
+ public:
+  /// The levels need not be filled yet.
+  explicit CornerDetection(const Pyramid& pyramid)
+      : level_(std::min(pyramid.Finest(), kDetectionLevel)),
+        scale_(1 << (pyramid.Finest() - level_)),
+        detection_(GridOf(pyramid, level_)) {}
+
+  /// Whether the cells may be searched while the levels are being filled.
+  bool ReadsFullSize() const { return scale_ == 1; }
+  void DetectCell(int index) { detection_.DetectCell(index); }
+
+  std::vector<FeaturePoint16> Corners() const {
+    std::vector<FeaturePoint16> corners(kMaxGridCorners);
+    u16 count = 0;
+    detection_.Deliver(corners.data(), &count);
+    corners.resize(count);
+    for (FeaturePoint16& corner : corners) {
+      corner = Point16(corner.x * scale_ + scale_ / 2, corner.y * scale_ + scale_ / 2);
+    }
+    return corners;
+  }
+
+ private:
+  static GridDetection GridOf(const Pyramid& pyramid, int level) {
+    const auto largerSide = [](ConstPlane8 image) { return std::max(image.width, image.height); };
+    const ConstPlane8 image = pyramid[level];
+    const int block = DivideRoundingUp(largerSide(image), std::max(largerSide(pyramid[0]), 1));
+    const auto margin = static_cast<u16>(kMarginBlocks * block);
+    return GridDetection(image.data, image.width, image.height, margin, margin, margin, margin,
+                         block);
+  }
+
+  int level_;
+  int scale_;
+  GridDetection detection_;
+};
+
+/// Computes the levels of two pyramids of images of one size, and searches the cells of
+/// `detection`. A level is made by one thread, the largest first. When the detection reads the
+/// full-size image, its cells keep the other threads busy meanwhile, in the same loop.
+void FillPyramidsAndDetect(Pyramid& first, Pyramid& second, CornerDetection& detection) {
   const int levels = first.Finest();
-  ParallelFor(0, 2 * levels, [&](int item) {
+  const int levelItems = 2 * levels;
+  const auto fill = [&](int item) {
     Pyramid& pyramid = item % 2 == 0 ? first : second;
     pyramid.Fill(levels - 1 - item / 2);
-  });
-}
-
-/// Corners in full-size pixels, at most one to a pixel of the coarsest level in each grid cell.
-std::vector<FeaturePoint16> DetectCorners(const Pyramid& pyramid) {
-  const auto largerSide = [](ConstPlane8 image) { return std::max(image.width, image.height); };
-  const int level = std::min(pyramid.Finest(), kDetectionLevel);
-  const ConstPlane8 image = pyramid[level];
-  const int block = DivideRoundingUp(largerSide(image), std::max(largerSide(pyramid[0]), 1));
-  const auto margin = static_cast<u16>(kMarginBlocks * block);
-
-  std::vector<FeaturePoint16> corners(kMaxGridCorners);
-  u16 count = 0;
-  Feat_GridDetect(corners.data(), &count, image.data, image.width, image.height, margin, margin,
-                  margin, margin, block);
-  corners.resize(count);
-
-  const int scale = 1 << (pyramid.Finest() - level);
-  for (FeaturePoint16& corner : corners) {
-    corner = Point16(corner.x * scale + scale / 2, corner.y * scale + scale / 2);
+  };
+  const auto detect = [&](int cell) { detection.DetectCell(cell); };
+  if (detection.ReadsFullSize()) {
+    ParallelFor(0, levelItems + GridDetection::kCells, [&](int item) {
+      if (item < levelItems) {
+        fill(item);
+      } else {
+        detect(item - levelItems);
+      }
+    });
+    return;
   }
-  return corners;
+  ParallelFor(0, levelItems, fill);
+  ParallelFor(0, GridDetection::kCells, detect);
 }
 
 /// `point` of the image `from` in the pixels of the image `to`, truncated toward zero.
@@ -177,8 +211,9 @@ void Feat_MatchPairs(const u8* searchImage, const u8* templateImage, u16 w, u16 
                      FeaturePoint16* searchPoints, u16 boundWidth, u16 boundHeight) {
   Pyramid templates({templateImage, w, h});
   Pyramid searched({searchImage, w, h});
-  FillPyramids(templates, searched);
-  const std::vector<FeaturePoint16> corners = DetectCorners(templates);
+  CornerDetection detection(templates);
+  FillPyramidsAndDetect(templates, searched, detection);
+  const std::vector<FeaturePoint16> corners = detection.Corners();
   *threshold = FeatLastFastThreshold;
   *count = 0;
   if (corners.empty()) return;

@@ -15,8 +15,8 @@ i64 FeatLastFastThreshold = 0;
 
 namespace {
 
-constexpr int kCellsPerSide = 10;
-constexpr int kCells = kCellsPerSide * kCellsPerSide;
+constexpr int kCellsPerSide = GridDetection::kCellsPerSide;
+constexpr int kCells = GridDetection::kCells;
 constexpr int kCornersPerCell = kMaxGridCorners / kCells;
 constexpr int kFirstThreshold = 10;
 constexpr int kThresholdStep = 5;
@@ -90,19 +90,37 @@ void Feat_GridDetectCells(Cell& cell, Fast12Detector& detector, const Grid& grid
 
 }  // namespace
 
-void Feat_GridDetect(FeaturePoint16* points, u16* count, const u8* image, u16 width, u16 height,
-                     u16 top, u16 bottom, u16 left, u16 right, u8 blockSize) {
+struct GridDetection::State {
+  Grid grid;
+  Fast12Detector detector;
+  std::array<Cell, kCells> cells;
+};
+
+GridDetection::GridDetection(const u8* image, u16 width, u16 height, u16 top, u16 bottom, u16 left,
+                             u16 right, u8 blockSize) {
   const Grid grid = {
       {image, width, height}, {width, left, right}, {height, top, bottom}, blockSize};
-  Fast12Detector detector(grid.columns.cellSize, grid.rows.cellSize);
-  std::array<Cell, kCells> cells;
-  ParallelFor(0, kCells,
-              [&](int index) { Feat_GridDetectCells(cells[index], detector, grid, index); });
+  state_.reset(new State{grid, {grid.columns.cellSize, grid.rows.cellSize}, {}});
+}
 
+GridDetection::~GridDetection() = default;
+
+void GridDetection::DetectCell(int index) {
+  Feat_GridDetectCells(state_->cells[index], state_->detector, state_->grid, index);
+}
+
+void GridDetection::Deliver(FeaturePoint16* points, u16* count) const {
   FeaturePoint16* end = points;
-  for (const Cell& cell : cells) end = std::copy_n(cell.corners.begin(), cell.count, end);
+  for (const Cell& cell : state_->cells) end = std::copy_n(cell.corners.begin(), cell.count, end);
   *count = static_cast<u16>(end - points);
-  FeatLastFastThreshold = cells.back().threshold;
+  FeatLastFastThreshold = state_->cells.back().threshold;
+}
+
+void Feat_GridDetect(FeaturePoint16* points, u16* count, const u8* image, u16 width, u16 height,
+                     u16 top, u16 bottom, u16 left, u16 right, u8 blockSize) {
+  GridDetection detection(image, width, height, top, bottom, left, right, blockSize);
+  ParallelFor(0, GridDetection::kCells, [&](int index) { detection.DetectCell(index); });
+  detection.Deliver(points, count);
 }
 
 }  // namespace rq
