@@ -77,6 +77,7 @@ struct SourceQuads {
   template <typename T>
   HWY_INLINE SourceQuads(D d, const Plane<const T>& source, const u32* indices, bool run) {
     PrefetchBelow(source, indices[0]);
+    if (!run && FetchNear(d, source, indices)) return;
     if (run) {
       const T* const top = source.data + indices[0];
       topLeft = LoadWidened(d, top);
@@ -110,6 +111,34 @@ struct SourceQuads {
   Lanes topLeft, topRight, bottomLeft, bottomRight;
 
  private:
+  /// For 8-bit samples whose top-left ones all lie in the first block of bytes from the first of
+  /// them, as they do when the scale changes a little: picks the pixels out of one load per row.
+  /// Returns false, with nothing fetched, for others.
+  template <typename T>
+  HWY_INLINE bool FetchNear(D d, const Plane<const T>& source, const u32* indices) {
+    constexpr size_t kBlock = 16;
+    if constexpr (sizeof(T) != 1 || hn::MaxLanes(D()) * sizeof(u32) < kBlock) {
+      return false;
+    } else {
+      const size_t first = indices[0];
+      if (first + source.width + kBlock > Area(source.width, source.height)) return false;
+      const Lanes offsets = hn::LoadU(d, indices) - hn::Set(d, indices[0]);
+      if (!hn::AllTrue(d, offsets < hn::Set(d, kBlock - 1))) return false;
+      // Each lane picks its byte into its lowest byte; the others take a zero.
+      const hn::Repartition<u8, D> bytes;
+      const Lanes zeroAbove = hn::Set(d, 0x80808000U);
+      const auto left = hn::BitCast(bytes, hn::Or(offsets, zeroAbove));
+      const auto right = hn::BitCast(bytes, hn::Or(offsets + hn::Set(d, 1), zeroAbove));
+      const auto top = hn::LoadDup128(bytes, source.data + first);
+      const auto bottom = hn::LoadDup128(bytes, source.data + first + source.width);
+      topLeft = hn::BitCast(d, hn::TableLookupBytesOr0(top, left));
+      topRight = hn::BitCast(d, hn::TableLookupBytesOr0(top, right));
+      bottomLeft = hn::BitCast(d, hn::TableLookupBytesOr0(bottom, left));
+      bottomRight = hn::BitCast(d, hn::TableLookupBytesOr0(bottom, right));
+      return true;
+    }
+  }
+
   template <typename T>
   static HWY_INLINE void GatherPairs(D d, const T* row, const u32* indices, Lanes& left,
                                      Lanes& right) {

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "base/disparity.h"
@@ -128,6 +129,13 @@ TEST(RemapTable, FixedPointTwinWorksInSixteenths) {
   EXPECT_THAT(top, ElementsAre(7 * 64, 7 * 64, 7 * 64, 0));
 }
 
+/// The pixel of a table's entry in a source of kSourceWidth x kSourceHeight.
+u8 PlainRemapped(const std::vector<u8>& source, u32 index, u16 left, u16 top) {
+  const u8* const at = &source[index];
+  const auto across = [&](int row) { return left * at[row] + (1024 - left) * at[row + 1]; };
+  return (top * across(0) + (1024 - top) * across(kSourceWidth) + (1 << 19)) >> 20;
+}
+
 TEST(Remap, EqualsItsDefinition) {
   const WarpRect rect = {2, 1, kWidth - 1, kHeight - 2};
   const RemapTable table = PlainRemapTable(RoughMap(), kIdentity3, kWidth, 0, rect);
@@ -135,18 +143,43 @@ TEST(Remap, EqualsItsDefinition) {
   std::vector<u8> expected(kWidth * kHeight, 1);
   for (size_t i = 0; i < expected.size(); ++i) {
     if (table.left[i] == kUnwritten) continue;
-    const u8* const at = &source[table.index[i]];
-    const auto across = [&](int row) {
-      return table.left[i] * at[row] + (1024 - table.left[i]) * at[row + 1];
-    };
-    expected[i] =
-        (table.top[i] * across(0) + (1024 - table.top[i]) * across(kSourceWidth) + (1 << 19)) >> 20;
+    expected[i] = PlainRemapped(source, table.index[i], table.left[i], table.top[i]);
   }
   for (const auto remap : {Rect_Remap8u, Rect_Remap8uSerial}) {
     std::vector<u8> out(expected.size(), 1);
     remap(out.data(), source.data(), table.index.data(), table.left.data(), table.top.data(),
           kSourceWidth, kSourceHeight, kWidth, kHeight, rect.data());
     EXPECT_EQ(out, expected);
+  }
+}
+
+/// Neighbouring entries whose sources follow each other, repeat, skip, cross a row or end at the
+/// source's last pixels are each fetched in their own way, and all give their definition.
+TEST(Remap, EqualsItsDefinitionForEveryRunOfSources) {
+  constexpr int kCount = 64;
+  constexpr int kLast = kSourceWidth * (kSourceHeight - 1) - 2;  // the last usable top-left pixel
+  const std::vector<std::function<u32(int)>> runs = {
+      [](int i) { return 5 + i; },
+      [](int i) { return 5 + i * 9 / 10; },
+      [](int i) { return 5 + i * 3 / 2; },
+      [](int i) { return 5 + i * 3; },
+      [](int i) { return 5 + i + (i % 8 < 5 ? 0 : kSourceWidth); },
+      [](int i) { return kLast - (kCount - 1 - i) / 2; },
+  };
+  const auto source = Random().Samples<u8>(kSourceWidth * kSourceHeight);
+  const auto left = Random().Samples<u16>(kCount, 0, 1024);
+  const auto top = Random().Samples<u16>(kCount, 0, 1024);
+  const WarpRect rect = {0, 0, kCount - 1, 0};
+  for (size_t run = 0; run < runs.size(); ++run) {
+    std::vector<u32> index(kCount);
+    std::vector<u8> expected(kCount), out(kCount);
+    for (int i = 0; i < kCount; ++i) {
+      index[i] = runs[run](i);
+      expected[i] = PlainRemapped(source, index[i], left[i], top[i]);
+    }
+    Rect_Remap8u(out.data(), source.data(), index.data(), left.data(), top.data(), kSourceWidth,
+                 kSourceHeight, kCount, 1, rect.data());
+    EXPECT_EQ(out, expected) << "run " << run;
   }
 }
 
