@@ -99,13 +99,14 @@ PointLanes LookUpClamped(const RemapGeometry& geometry, f64 u, f64 v) {
 }
 
 /// Replaces the positions of the points of `d` at `positions` by those in the raw image, if all of
-/// them lie inside the grid's last row and column. Otherwise writes nothing and returns false.
+/// them lie before the grid's `last` column and row. Otherwise writes nothing and returns false.
 template <typename D>
-HWY_INLINE bool LookUpInside(D d, f64* HWY_RESTRICT positions,
-                             const Plane<const UndistortMap>& map) {
+HWY_INLINE bool LookUpInside(D d, f64* HWY_RESTRICT positions, const Plane<const UndistortMap>& map,
+                             PointLanes last) {
   const hn::Vec<D> at = hn::LoadU(d, positions);
-  const hn::Vec<D> last = Repeated(d, PointOf(map.width / kMapEntryValues - 1, map.height - 1));
-  if (HWY_UNLIKELY(!hn::AllTrue(d, hn::And(at >= hn::Zero(d), at < last)))) return false;
+  if (HWY_UNLIKELY(!hn::AllTrue(d, hn::And(at >= hn::Zero(d), at < Repeated(d, last))))) {
+    return false;
+  }
   const UndistortMap* topLeft[PointsIn(D())];
   for (int k = 0; k < PointsIn(D()); ++k) {
     const f64* const point = positions + kMapEntryValues * k;
@@ -122,8 +123,9 @@ HWY_INLINE bool LookUpInside(D d, f64* HWY_RESTRICT positions,
 /// Replaces positions in the undistorted grid by those in the raw image.
 void LookUp(f64* HWY_RESTRICT positions, int count, const RemapGeometry& geometry) {
   const Plane<const UndistortMap> map{geometry.map, kMapEntryValues * geometry.mapW, geometry.mapH};
+  const PointLanes last = PointOf(geometry.mapW - 1, geometry.mapH - 1);
   const auto lookUpPoint = [&](f64* position) {
-    if (!LookUpInside(PointTag(), position, map)) {
+    if (!LookUpInside(PointTag(), position, map, last)) {
       hn::StoreU(LookUpClamped(geometry, position[0], position[1]), PointTag(), position);
     }
   };
@@ -131,7 +133,7 @@ void LookUp(f64* HWY_RESTRICT positions, int count, const RemapGeometry& geometr
   int i = 0;
   for (; i + kPoints <= count; i += kPoints) {
     f64* const position = positions + kMapEntryValues * i;
-    if (HWY_LIKELY(LookUpInside(PointsTag(), position, map))) continue;
+    if (HWY_LIKELY(LookUpInside(PointsTag(), position, map, last))) continue;
     for (int k = 0; k < kPoints; ++k) lookUpPoint(position + kMapEntryValues * k);
   }
   for (; i < count; ++i) lookUpPoint(positions + kMapEntryValues * i);
