@@ -11,6 +11,12 @@ thread_local bool inLoop = false;  ///< on a team's thread, or running a loop's 
 
 constexpr int kTicketBits = 32;
 
+using Clock = std::chrono::steady_clock;
+
+/// Threads wake within a few tens of microseconds of a loop's start where their cores are free.
+constexpr Clock::duration kLateArrival = std::chrono::microseconds(200);
+constexpr int kIndicesLeftPerMember = 3;
+
 u64 Tickets(u32 loop, u32 left) { return u64{loop} << kTicketBits | left; }
 
 }  // namespace
@@ -46,6 +52,7 @@ void Team::Run(int begin, int end, int threads, void (*body)(void*, int), void* 
   members_.store(threads, std::memory_order_relaxed);
   const u32 loop = loops_.load(std::memory_order_relaxed) + 1;
   tickets_.store(Tickets(loop, count), std::memory_order_release);
+  loopBegan_.store(Clock::now().time_since_epoch().count(), std::memory_order_relaxed);
   loops_.store(loop, std::memory_order_release);
   loops_.notify_all();
 
@@ -74,8 +81,19 @@ void Team::Serve(int member, u32 seen) {
   for (;;) {
     seen = AwaitValue(loops_, [seen](u32 loop) { return loop != seen; });
     if (dismissed_) return;
-    if (member < members_.load(std::memory_order_relaxed)) TakeIndices(seen);
+    if (member < members_.load(std::memory_order_relaxed) && !ComesTooLate()) TakeIndices(seen);
   }
+}
+
+/// A thread that wakes long after its loop began most likely shares its core with other work, and
+/// may lose it again at any moment. Where the loop is nearly done, the threads that are at work
+/// would end up waiting for its indices, so it leaves them the rest.
+bool Team::ComesTooLate() const {
+  const Clock::duration late =
+      Clock::now().time_since_epoch() - Clock::duration(loopBegan_.load(std::memory_order_relaxed));
+  const auto left = static_cast<u32>(tickets_.load(std::memory_order_relaxed));
+  return late > kLateArrival &&
+         left < static_cast<u32>(kIndicesLeftPerMember * members_.load(std::memory_order_relaxed));
 }
 
 /// Takes indices of loop `loop` while it has some to give. A thread that comes late to a loop

@@ -93,6 +93,7 @@ class Team {
   void StartThreads(int count);
   /// Runs on a thread of the team, which has seen `seen` loops begin.
   void Serve(int member, u32 seen);
+  bool ComesTooLate() const;
   void TakeIndices(u32 loop);
 
   bool serves_;  ///< false where another team serves the thread
@@ -104,6 +105,7 @@ class Team {
   std::atomic<int> members_ = 0;  ///< threads of the team that take part in the loop
   std::atomic<u64> tickets_ = 0;  ///< the loop's number, and how many indices it has left to give
   std::atomic<u32> loops_ = 0;    ///< loops begun; a change wakes the threads
+  std::atomic<std::chrono::steady_clock::rep> loopBegan_ = 0;  ///< when the last loop began
   std::atomic<bool> dismissed_ = false;
   alignas(64) std::atomic<int> unfinished_ = 0;
 };
