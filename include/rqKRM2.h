@@ -32,6 +32,10 @@
  * Results. 0 means that the output is written and good; anything else is one of the codes below.
  * Every call that returns a code may return kCoreErrNoMemory. After any failure the engine is as
  * usable as it was, and the outputs are untouched unless the call says otherwise.
+ *
+ * Memory. Between calls the engine holds what initialisation built and the scratch that the last
+ * call used, which the next call takes again: about what a run needs at its peak. rqKRM2_Close
+ * frees all of it.
  */
 #ifndef RQKRM2_H_
 #define RQKRM2_H_
